@@ -1,0 +1,29 @@
+#include <iostream>
+
+int main()
+{
+    std::cout << "\n\n Find the area and circumference of any circle :\n";
+    std::cout << " Input the radius(1/2 of diameter) of a circle : ";
+
+    // A read that assigns nothing (input ended before a number) leaves this 0.
+    float radius = 0.0F;
+    std::cin >> radius;
+
+    // The square is rounded to float before it meets the double factor; the
+    // product with the factor is rounded to float once, at the end.
+    const float square = radius * radius;
+    const auto area = static_cast<float>(static_cast<double>(square) * 3.14159);
+    const auto circumference = static_cast<float>(static_cast<double>(radius) * 6.28318);
+
+    std::cout << " The area of the circle is : " << static_cast<double>(area) << std::endl;
+    std::cout << " The circumference of the circle is : " << static_cast<double>(circumference)
+              << std::endl;
+    std::cout << std::endl;
+
+    // Answering nothing and exiting 0 would tell a script the run succeeded.
+    if (!std::cout) {
+        std::cerr << "circle: cannot write to standard output\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,192 @@
+"""Runs a console program as a real process and watches what it writes.
+
+The test files import this module, then call main(), which takes the program
+to run from the command line:
+
+    test_circle.py --program PATH [--emulator CMD]... [--newline lf|crlf] [unittest args]
+
+--emulator words go before the program (wine for a Windows build).  --newline
+says what the program writes for each "\\n" of its texts: the expected texts in
+the tests are written with "\\n" and turned into the platform's line end here,
+so CR LF is expected exactly where the runtime's text mode writes it.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import threading
+import unittest
+
+# Generous: a loaded machine or a cold emulator may take seconds to start a process.
+TIMEOUT = 60.0
+
+
+class Program:
+    def __init__(self, command, newline, emulated):
+        self.command = command
+        self.newline = newline
+        self.emulated = emulated
+
+    def text(self, s):
+        """The bytes the program writes for text s (written with "\\n")."""
+        return s.replace("\n", self.newline).encode("ascii")
+
+    def run(self, stdin=b"", **popen_args):
+        """Runs the program to its end with stdin as its whole input.
+
+        stdin may be bytes (fed through a pipe that is then closed) or a file
+        object or None (handed to the process as it is); popen_args may
+        redirect stdout.  Returns the subprocess.CompletedProcess.
+        """
+        result = self._run_once(stdin, popen_args)
+        if self._gave_nothing(result, popen_args):
+            self._note_retry("gave no output")
+            result = self._run_once(stdin, popen_args)
+        return result
+
+    def start(self):
+        """Starts the program with piped standard streams for a live dialogue."""
+        session = Session(self)
+        if self.emulated and not session.wait_for_output(TIMEOUT):
+            session.kill()
+            self._note_retry("wrote nothing")
+            session = Session(self)
+        return session
+
+    def _run_once(self, stdin, popen_args):
+        args = dict(stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        args.update(popen_args)
+        if isinstance(stdin, bytes):
+            args["input"] = stdin
+        else:
+            args["stdin"] = stdin
+        try:
+            return subprocess.run(self.command, timeout=TIMEOUT, **args)
+        except subprocess.TimeoutExpired as timeout:
+            if not self.emulated or timeout.output:
+                raise
+            return subprocess.CompletedProcess(self.command, None, b"", b"")
+
+    def _gave_nothing(self, result, popen_args):
+        # Under the emulator a process now and then fails to start under load:
+        # no output at all (or a hang, reported as status None above).
+        captured = "stdout" not in popen_args
+        return self.emulated and (result.returncode is None or (captured and not result.stdout))
+
+    def _note_retry(self, what):
+        print(f"harness: {' '.join(self.command)} {what} under the emulator; retrying once",
+              file=sys.stderr, flush=True)
+
+
+class Session:
+    """A running program whose output is collected as it arrives."""
+
+    def __init__(self, program):
+        self.process = subprocess.Popen(program.command, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self._output = b""
+        self._ended = False
+        self._changed = threading.Condition()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        fd = self.process.stdout.fileno()
+        while True:
+            chunk = os.read(fd, 65536)
+            with self._changed:
+                if not chunk:
+                    self._ended = True
+                else:
+                    self._output += chunk
+                self._changed.notify_all()
+            if not chunk:
+                return
+
+    @property
+    def output(self):
+        with self._changed:
+            return self._output
+
+    def wait_for_output(self, timeout):
+        with self._changed:
+            return self._changed.wait_for(lambda: self._output or self._ended, timeout) and \
+                bool(self._output)
+
+    def output_upto(self, expected, timeout=TIMEOUT):
+        """Waits until the output is as long as expected, or closed; returns the output.
+
+        The caller compares: a program that wrote something else, or too
+        little, shows as a different value.
+        """
+        with self._changed:
+            self._changed.wait_for(lambda: len(self._output) >= len(expected) or self._ended,
+                                   timeout)
+            return self._output
+
+    def stays_quiet(self, seconds):
+        """True if no further output arrives and the program keeps running for seconds.
+
+        A fault shows as output or an exit; on a slow machine this can miss
+        one, but it never fails a correct program.
+        """
+        with self._changed:
+            before = len(self._output)
+            self._changed.wait_for(lambda: len(self._output) > before or self._ended, seconds)
+            return len(self._output) == before and not self._ended
+
+    def write(self, data):
+        self.process.stdin.write(data)
+        self.process.stdin.flush()
+
+    def wait_exit(self, timeout=TIMEOUT):
+        """Waits for the program to end, its standard input still open; returns its status."""
+        try:
+            status = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+        self._reader.join(timeout)
+        return status
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self._reader.join(TIMEOUT)
+        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
+            try:
+                stream.close()
+            except OSError:
+                pass  # the program had already gone: a broken pipe on close
+
+
+class ProgramTestCase(unittest.TestCase):
+    program = None  # set by main()
+
+    def setUp(self):
+        self.sessions = []
+
+    def tearDown(self):
+        for session in self.sessions:
+            session.kill()
+
+    def start(self):
+        session = self.program.start()
+        self.sessions.append(session)
+        return session
+
+    def text(self, s):
+        return self.program.text(s)
+
+
+def main():
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--emulator", action="append", default=[])
+    parser.add_argument("--newline", choices=("lf", "crlf"), default="lf")
+    options, rest = parser.parse_known_args()
+    newline = {"lf": "\n", "crlf": "\r\n"}[options.newline]
+    ProgramTestCase.program = Program(options.emulator + [options.program], newline,
+                                      emulated=bool(options.emulator))
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

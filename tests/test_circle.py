@@ -1,0 +1,152 @@
+"""End-to-end tests of circle: the program runs as a real process through pipes."""
+
+import os
+import unittest
+
+import harness
+
+HEADING = "\n\n Find the area and circumference of any circle :\n"
+PROMPT = " Input the radius(1/2 of diameter) of a circle : "
+
+
+def results(area, circumference):
+    return (f" The area of the circle is : {area}\n"
+            f" The circumference of the circle is : {circumference}\n"
+            "\n")
+
+
+class Transcript(harness.ProgramTestCase):
+    def test_whole_transcript(self):
+        # Input from a pipe is not echoed, so the first result follows the prompt
+        # on its line: the prompt's trailing space, then the result's leading one.
+        result = self.program.run(b"5\n")
+        self.assertEqual(result.stdout, self.text(
+            "\n"
+            "\n"
+            " Find the area and circumference of any circle :\n"
+            " Input the radius(1/2 of diameter) of a circle :  The area of the circle is : 78.5397\n"
+            " The circumference of the circle is : 31.4159\n"
+            "\n"))
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+
+    def test_arguments_are_ignored(self):
+        program = harness.Program(self.program.command + ["7", "--help"], self.program.newline,
+                                  self.program.emulated)
+        result = program.run(b"5\n")
+        self.assertEqual(result.stdout, self.text(HEADING + PROMPT + results("78.5397", "31.4159")))
+        self.assertEqual(result.returncode, 0)
+
+
+# (what the row shows, standard input, area, circumference)
+RESULT_ROWS = [
+    ("one", b"1\n", "3.14159", "6.28318"),
+    ("zero", b"0\n", "0", "0"),
+    ("five", b"5\n", "78.5397", "31.4159"),
+    ("twenty-five", b"25\n", "1963.49", "157.079"),
+    ("-3: a negative radius is not refused", b"-3\n", "28.2743", "-18.8495"),
+    # Kept in double precision these would print 15.708 and 0.785397.
+    ("2.5: the circumference is stored in single precision", b"2.5\n", "19.6349", "15.7079"),
+    ("0.5: the area is stored in single precision", b"0.5\n", "0.785398", "3.14159"),
+    # The area is exactly 244544.5 as a float: six digits round half to even.
+    ("279: the printed area rounds half to even", b"279\n", "244544", "1753.01"),
+    ("44.6: an area of exactly 6249.125", b"44.6\n", "6249.12", "280.23"),
+    ("-0: a negative zero prints its sign", b"-0\n", "0", "-0"),
+    ("-1e-50: underflows to a negative zero", b"-1e-50\n", "0", "-0"),
+    ("1000: six-digit exponent boundary", b"1000\n", "3.14159e+06", "6283.18"),
+    ("0.001: exponent -3 is still fixed", b"0.001\n", "3.14159e-06", "0.00628318"),
+    ("1e-5: small exponents in both", b"1e-5\n", "3.14159e-10", "6.28318e-05"),
+    ("1e-40: a subnormal radius is kept", b"1e-40\n", "0", "6.28314e-40"),
+    ("1e-45: the smallest subnormal", b"1e-45\n", "0", "8.40779e-45"),
+    ("2e19: the square overflows", b"2e19\n", "inf", "1.25664e+20"),
+    ("-2e19: an overflowing square is positive", b"-2e19\n", "inf", "-1.25664e+20"),
+    ("1e39: beyond float clamps to the largest float", b"1e39\n", "inf", "inf"),
+    ("-1e39: clamps with its sign", b"-1e39\n", "inf", "-inf"),
+    ("3.4028235e38: the largest float itself", b"3.4028235e38\n", "inf", "inf"),
+    ("1e+1: a signed exponent", b"1e+1\n", "314.159", "62.8318"),
+    ("5E-1: a capital exponent letter", b"5E-1\n", "0.785398", "3.14159"),
+    (".5: no digit before the point", b".5\n", "0.785398", "3.14159"),
+    ("5.: no digit after the point", b"5.\n", "78.5397", "31.4159"),
+    ("+5: a leading plus", b"+5\n", "78.5397", "31.4159"),
+    ("1.5.3: a second point ends the number", b"1.5.3\n", "7.06858", "9.42477"),
+    ("5e-1x: text after a whole exponent stays unread", b"5e-1x\n", "0.785398", "3.14159"),
+    ("5cm: trailing text stays unread", b"5cm\n", "78.5397", "31.4159"),
+    ("5 7: one number is read", b"5 7\n", "78.5397", "31.4159"),
+    ("abc: not a number", b"abc\n", "0", "0"),
+    ("1e: exponent letter without digits", b"1e\n", "0", "0"),
+    ("5e-: exponent sign without digits", b"5e-\n", "0", "0"),
+    ("e5: an exponent needs a digit before it", b"e5\n", "0", "0"),
+    (".: a lone point", b".\n", "0", "0"),
+    ("-: a lone minus", b"-\n", "0", "0"),
+    ("+: a lone plus", b"+\n", "0", "0"),
+    ("0x10: no hexadecimal form, the 0 is read", b"0x10\n", "0", "0"),
+    ("inf: not a number", b"inf\n", "0", "0"),
+    ("nan: not a number", b"nan\n", "0", "0"),
+    ("blank lines before the number", b"\n\n\n5\n", "78.5397", "31.4159"),
+    ("tabs and spaces before the number", b" \t \t5\n", "78.5397", "31.4159"),
+    ("CR LF line ends", b"\r\n\r\n5\r\n", "78.5397", "31.4159"),
+    ("no newline after the number", b"5", "78.5397", "31.4159"),
+    ("empty input: the radius is 0", b"", "0", "0"),
+    ("only whitespace: the radius is 0", b" \n\t\r\n", "0", "0"),
+]
+
+
+class Results(harness.ProgramTestCase):
+    def test_rows(self):
+        for name, stdin, area, circumference in RESULT_ROWS:
+            with self.subTest(name):
+                result = self.program.run(stdin)
+                self.assertEqual(result.stdout,
+                                 self.text(HEADING + PROMPT + results(area, circumference)))
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+
+class Dialogue(harness.ProgramTestCase):
+    """The program talks through pipes, where its standard output is fully
+    buffered: only the flush before each read makes the prompt appear."""
+
+    def test_prompt_is_visible_before_any_input(self):
+        session = self.start()
+        asked = self.text(HEADING + PROMPT)
+        self.assertEqual(session.output_upto(asked), asked)
+        self.assertTrue(session.stays_quiet(0.5))
+        session.write(b"5\n")
+        self.assertEqual(session.wait_exit(), 0)
+        self.assertEqual(session.output, asked + self.text(results("78.5397", "31.4159")))
+
+    def test_blank_lines_keep_it_waiting(self):
+        session = self.start()
+        asked = self.text(HEADING + PROMPT)
+        self.assertEqual(session.output_upto(asked), asked)
+        session.write(b"\n \t\n\r\n")
+        self.assertTrue(session.stays_quiet(0.5))
+        session.write(b"5\n")
+        self.assertEqual(session.wait_exit(), 0)
+        self.assertEqual(session.output, asked + self.text(results("78.5397", "31.4159")))
+
+    def test_answers_and_exits_with_input_still_open(self):
+        session = self.start()
+        session.write(b"5\n")
+        self.assertEqual(session.wait_exit(), 0)
+        self.assertEqual(session.output,
+                         self.text(HEADING + PROMPT + results("78.5397", "31.4159")))
+
+    def test_bad_radius_is_answered_at_once(self):
+        session = self.start()
+        session.write(b"abc\n")
+        self.assertEqual(session.wait_exit(), 0)
+        self.assertEqual(session.output, self.text(HEADING + PROMPT + results("0", "0")))
+
+
+class WriteFailure(harness.ProgramTestCase):
+    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
+    def test_full_output_is_reported(self):
+        with open("/dev/full", "wb") as full:
+            result = self.program.run(b"5\n", stdout=full)
+        self.assertEqual(result.stderr, self.text("circle: cannot write to standard output\n"))
+        self.assertEqual(result.returncode, 1)
+
+
+if __name__ == "__main__":
+    harness.main()
