@@ -179,6 +179,12 @@ class ProgramTestCase(unittest.TestCase):
     def text(self, s):
         return self.program.text(s)
 
+    def assert_run_reports_write_failure(self, name, stdin, **popen_args):
+        """The run could not write its answer: one line on stderr, status 1."""
+        result = self.program.run(stdin, **popen_args)
+        self.assertEqual(result.stderr, self.text(f"{name}: cannot write to standard output\n"))
+        self.assertEqual(result.returncode, 1)
+
 
 def main():
     parser = argparse.ArgumentParser(add_help=False)

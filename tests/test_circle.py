@@ -143,9 +143,7 @@ class WriteFailure(harness.ProgramTestCase):
     @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
     def test_full_output_is_reported(self):
         with open("/dev/full", "wb") as full:
-            result = self.program.run(b"5\n", stdout=full)
-        self.assertEqual(result.stderr, self.text("circle: cannot write to standard output\n"))
-        self.assertEqual(result.returncode, 1)
+            self.assert_run_reports_write_failure("circle", b"5\n", stdout=full)
 
 
 if __name__ == "__main__":
