@@ -1,0 +1,54 @@
+"""Installs the build into a temporary prefix and runs the installed circle once.
+
+    test_install.py --cmake CMAKE --build-dir DIR --program-name circle[.exe]
+                    [--emulator CMD]... [--newline lf|crlf] [--man]
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import harness
+
+
+class Install(unittest.TestCase):
+    options = None  # set below
+
+    def test_installed_circle_runs(self):
+        options = self.options
+        with tempfile.TemporaryDirectory() as prefix:
+            subprocess.run([options.cmake, "--install", options.build_dir, "--prefix", prefix],
+                           check=True, stdout=subprocess.DEVNULL)
+            program = harness.Program(options.emulator +
+                                      [os.path.join(prefix, "bin", options.program_name)],
+                                      {"lf": "\n", "crlf": "\r\n"}[options.newline],
+                                      emulated=bool(options.emulator))
+            result = program.run(b"5\n")
+            self.assertTrue(result.stdout.endswith(program.text(
+                " The area of the circle is : 78.5397\n"
+                " The circumference of the circle is : 31.4159\n"
+                "\n")), result.stdout)
+            self.assertEqual(result.returncode, 0)
+
+            installed = {os.path.relpath(os.path.join(folder, name), prefix)
+                         for folder, _, names in os.walk(prefix) for name in names}
+            for document in ("README.md", "LICENSE"):
+                self.assertTrue(any(path.endswith(document) for path in installed), installed)
+            if options.man:
+                self.assertIn(os.path.join("share", "man", "man1", "circle.1"), installed)
+                self.assertIn(os.path.join("share", "man", "man1", "rectangle.1"), installed)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--cmake", required=True)
+    parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--program-name", required=True)
+    parser.add_argument("--emulator", action="append", default=[])
+    parser.add_argument("--newline", choices=("lf", "crlf"), default="lf")
+    parser.add_argument("--man", action="store_true")
+    Install.options = parser.parse_args()
+    unittest.main(argv=[sys.argv[0]], verbosity=2)
