@@ -3,6 +3,12 @@
 
 int main()
 {
+    // Nothing here uses C stdio, so the streams need not stay in step with it:
+    // unsynchronised, they read and write through buffers of their own instead
+    // of a C call per character. The tie to std::cout still flushes each prompt
+    // before a read.
+    std::ios_base::sync_with_stdio(false);
+
     std::cout << "\n\n Find the Area and Perimeter of a Rectangle :\n";
     std::cout << "-------------------------------------------------\n";
     std::cout << " Please put leangth: ";
