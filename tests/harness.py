@@ -13,6 +13,7 @@ so CR LF is expected exactly where the runtime's text mode writes it.
 
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import threading
@@ -45,6 +46,22 @@ class Program:
             result = self._run_once(stdin, popen_args)
         return result
 
+    def run_with_closed(self, descriptor, stdin=b""):
+        """Runs the program with standard input (0) or output (1) closed, as <&- and >&- do."""
+        redirect = {0: "<&-", 1: ">&-"}[descriptor]
+        shell = Program(["sh", "-c", f'exec "$@" {redirect}', "sh"] + self.command, self.newline,
+                        self.emulated)
+        return shell.run(stdin)
+
+    def run_into_broken_pipe(self, stdin):
+        """Runs the program with standard output a pipe whose reader has gone."""
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            return self.run(stdin, stdout=write_end)
+        finally:
+            os.close(write_end)
+
     def start(self):
         """Starts the program with piped standard streams for a live dialogue."""
         session = Session(self)
@@ -71,8 +88,8 @@ class Program:
     def _gave_nothing(self, result, popen_args):
         # Under the emulator a process now and then fails to start under load:
         # no output at all (or a hang, reported as status None above).
-        captured = "stdout" not in popen_args
-        return self.emulated and (result.returncode is None or (captured and not result.stdout))
+        return self.emulated and (result.returncode is None or
+                                  not result.stdout and not result.stderr)
 
     def _note_retry(self, what):
         print(f"harness: {' '.join(self.command)} {what} under the emulator; retrying once",
@@ -179,11 +196,35 @@ class ProgramTestCase(unittest.TestCase):
     def text(self, s):
         return self.program.text(s)
 
-    def assert_run_reports_write_failure(self, name, stdin, **popen_args):
+    def assert_reports_write_failure(self, name, result):
         """The run could not write its answer: one line on stderr, status 1."""
-        result = self.program.run(stdin, **popen_args)
         self.assertEqual(result.stderr, self.text(f"{name}: cannot write to standard output\n"))
         self.assertEqual(result.returncode, 1)
+
+    def check_write_failures(self, name, stdin):
+        """Output that cannot be written is reported, and a vanished reader ends the run."""
+        if os.path.exists("/dev/full"):
+            with self.subTest("standard output on /dev/full"), open("/dev/full", "wb") as full:
+                self.assert_reports_write_failure(name, self.program.run(stdin, stdout=full))
+        with self.subTest("standard output closed"):
+            self.assert_reports_write_failure(name, self.program.run_with_closed(1, stdin))
+        with self.subTest("standard output a pipe without a reader"):
+            # Killed by SIGPIPE where the platform sends it; otherwise the
+            # failed write is reported like any other.
+            result = self.program.run_into_broken_pipe(stdin)
+            if result.returncode == 1:
+                self.assert_reports_write_failure(name, result)
+            else:
+                self.assertEqual(result.returncode, -signal.SIGPIPE)
+
+    def check_rows(self, heading, results, rows):
+        """Each row: (name, standard input, first result, second result)."""
+        for name, stdin, first, second in rows:
+            with self.subTest(name):
+                result = self.program.run(stdin)
+                self.assertEqual(result.stdout, self.text(heading + results(first, second)))
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
 
 
 def main():

@@ -1,7 +1,6 @@
 """End-to-end tests of circle: the program runs as a real process through pipes."""
 
 import os
-import unittest
 
 import harness
 
@@ -93,13 +92,46 @@ RESULT_ROWS = [
 
 class Results(harness.ProgramTestCase):
     def test_rows(self):
-        for name, stdin, area, circumference in RESULT_ROWS:
-            with self.subTest(name):
-                result = self.program.run(stdin)
-                self.assertEqual(result.stdout,
-                                 self.text(HEADING + PROMPT + results(area, circumference)))
-                self.assertEqual(result.stderr, b"")
-                self.assertEqual(result.returncode, 0)
+        self.check_rows(HEADING + PROMPT, results, RESULT_ROWS)
+
+
+MB = 1024 * 1024
+
+# Input no terminal would send: bytes that are not text, numbers of any length,
+# a flood of whitespace.  (what the row shows, standard input, area, circumference)
+HOSTILE_ROWS = [
+    ("NUL before the number is not whitespace", b"\x005\n", "0", "0"),
+    ("NUL ends the number", b"5\x007\n", "78.5397", "31.4159"),
+    ("NUL ends a fraction", b"2.5\x009\n", "19.6349", "15.7079"),
+    ("NUL after the exponent letter", b"1e\x005\n", "0", "0"),
+    ("byte 0x80 before the number", b"\x805\n", "0", "0"),
+    ("Latin-1 no-break space is not whitespace", b"\xa05\n", "0", "0"),
+    ("UTF-8 no-break space is not whitespace", b"\xc2\xa05\n", "0", "0"),
+    ("byte 0xff ends the number", b"5\xff\n", "78.5397", "31.4159"),
+    ("byte 0xe9 ends a fraction", b"0.5\xe9\n", "0.785398", "3.14159"),
+    ("vertical tab and form feed are whitespace", b"\v\f5\n", "78.5397", "31.4159"),
+    ("lone carriage returns are whitespace", b"\r\r5\r", "78.5397", "31.4159"),
+    ("1 MB of digits clamps to the largest float", b"1" * MB + b"\n", "inf", "inf"),
+    ("1 MB of leading zeros, then 5", b"0" * MB + b"5\n", "78.5397", "31.4159"),
+    ("5 and 1 MB of zeros after the point", b"5." + b"0" * MB + b"\n", "78.5397", "31.4159"),
+    ("1 MB of zeros after the point underflows to 0", b"0." + b"0" * MB + b"1\n", "0", "0"),
+    ("10 MB of mixed whitespace, then 5", b" \t\n\v\f\r" * (10 * MB // 6) + b"5\n", "78.5397",
+     "31.4159"),
+]
+
+
+class HostileStreams(harness.ProgramTestCase):
+    def test_rows(self):
+        self.check_rows(HEADING + PROMPT, results, HOSTILE_ROWS)
+
+    def test_no_input(self):
+        expected = self.text(HEADING + PROMPT + results("0", "0"))
+        with self.subTest("standard input closed"):
+            result = self.program.run_with_closed(0)
+            self.assertEqual((result.stdout, result.returncode), (expected, 0))
+        with self.subTest("standard input /dev/null"), open(os.devnull, "rb") as empty:
+            result = self.program.run(empty)
+            self.assertEqual((result.stdout, result.returncode), (expected, 0))
 
 
 class Dialogue(harness.ProgramTestCase):
@@ -140,10 +172,8 @@ class Dialogue(harness.ProgramTestCase):
 
 
 class WriteFailure(harness.ProgramTestCase):
-    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
-    def test_full_output_is_reported(self):
-        with open("/dev/full", "wb") as full:
-            self.assert_run_reports_write_failure("circle", b"5\n", stdout=full)
+    def test_output_that_cannot_be_written(self):
+        self.check_write_failures("circle", b"5\n")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,6 @@
 """End-to-end tests of rectangle: the program runs as a real process through pipes."""
 
 import os
-import unittest
 
 import harness
 
@@ -74,12 +73,47 @@ RESULT_ROWS = [
 
 class Results(harness.ProgramTestCase):
     def test_rows(self):
-        for name, stdin, area, perimeter in RESULT_ROWS:
-            with self.subTest(name):
-                result = self.program.run(stdin)
-                self.assertEqual(result.stdout, self.text(ASKED + results(area, perimeter)))
-                self.assertEqual(result.stderr, b"")
-                self.assertEqual(result.returncode, 0)
+        self.check_rows(ASKED, results, RESULT_ROWS)
+
+
+MB = 1024 * 1024
+
+# Input no terminal would send: bytes that are not text, numbers of any length,
+# a flood of whitespace.  (what the row shows, standard input, area, perimeter)
+HOSTILE_ROWS = [
+    ("NUL before the length is not whitespace", b"\x004\n5\n", "0", "0"),
+    ("NUL between the sides fails the width", b"4\x005\n", "0", "8"),
+    ("NUL after the width ends it", b"4\n5\x00\n", "20", "18"),
+    ("byte 0x80 after the length fails the width", b"4\x80\n5\n", "0", "8"),
+    ("byte 0xff inside a number", b"4\xff5\n", "0", "8"),
+    ("UTF-8 no-break space is not whitespace", b"4\n\xc2\xa05\n", "0", "8"),
+    ("a lone carriage return between the sides", b"4\r5\r", "20", "18"),
+    ("CR LF between the sides", b"4\r\n5", "20", "18"),
+    ("vertical tab and form feed are whitespace", b"\v4\f5\v", "20", "18"),
+    ("1 MB of digits for the length clamps and skips the width", b"1" * MB + b"\n5\n", "0",
+     "4294967294"),
+    ("1 MB of digits for the width clamps", b"4\n" + b"9" * MB + b"\n", "8589934588",
+     "4294967302"),
+    ("a negative 1 MB number clamps to the lower bound", b"-" + b"9" * MB + b"\n", "0",
+     "-4294967296"),
+    ("1 MB of leading zeros, then 7", b"0" * MB + b"7 5\n", "35", "24"),
+    ("10 MB of mixed whitespace, then 4 and 5", b" \t\n\v\f\r" * (10 * MB // 6) + b"4 5\n", "20",
+     "18"),
+]
+
+
+class HostileStreams(harness.ProgramTestCase):
+    def test_rows(self):
+        self.check_rows(ASKED, results, HOSTILE_ROWS)
+
+    def test_no_input(self):
+        expected = self.text(ASKED + results("0", "0"))
+        with self.subTest("standard input closed"):
+            result = self.program.run_with_closed(0)
+            self.assertEqual((result.stdout, result.returncode), (expected, 0))
+        with self.subTest("standard input /dev/null"), open(os.devnull, "rb") as empty:
+            result = self.program.run(empty)
+            self.assertEqual((result.stdout, result.returncode), (expected, 0))
 
 
 class Dialogue(harness.ProgramTestCase):
@@ -115,10 +149,8 @@ class Dialogue(harness.ProgramTestCase):
 
 
 class WriteFailure(harness.ProgramTestCase):
-    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
-    def test_full_output_is_reported(self):
-        with open("/dev/full", "wb") as full:
-            self.assert_run_reports_write_failure("rectangle", b"4\n5\n", stdout=full)
+    def test_output_that_cannot_be_written(self):
+        self.check_write_failures("rectangle", b"4\n5\n")
 
 
 if __name__ == "__main__":
