@@ -217,6 +217,15 @@ class ProgramTestCase(unittest.TestCase):
             else:
                 self.assertEqual(result.returncode, -signal.SIGPIPE)
 
+    def check_no_input(self, expected):
+        """With standard input closed or empty, the program answers expected at once."""
+        with self.subTest("standard input closed"):
+            result = self.program.run_with_closed(0)
+            self.assertEqual((result.stdout, result.returncode), (self.text(expected), 0))
+        with self.subTest("standard input /dev/null"), open(os.devnull, "rb") as empty:
+            result = self.program.run(empty)
+            self.assertEqual((result.stdout, result.returncode), (self.text(expected), 0))
+
     def check_rows(self, heading, results, rows):
         """Each row: (name, standard input, first result, second result)."""
         for name, stdin, first, second in rows:

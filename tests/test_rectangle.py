@@ -1,7 +1,5 @@
 """End-to-end tests of rectangle: the program runs as a real process through pipes."""
 
-import os
-
 import harness
 
 HEADING = ("\n\n Find the Area and Perimeter of a Rectangle :\n"
@@ -107,13 +105,7 @@ class HostileStreams(harness.ProgramTestCase):
         self.check_rows(ASKED, results, HOSTILE_ROWS)
 
     def test_no_input(self):
-        expected = self.text(ASKED + results("0", "0"))
-        with self.subTest("standard input closed"):
-            result = self.program.run_with_closed(0)
-            self.assertEqual((result.stdout, result.returncode), (expected, 0))
-        with self.subTest("standard input /dev/null"), open(os.devnull, "rb") as empty:
-            result = self.program.run(empty)
-            self.assertEqual((result.stdout, result.returncode), (expected, 0))
+        self.check_no_input(ASKED + results("0", "0"))
 
 
 class Dialogue(harness.ProgramTestCase):
