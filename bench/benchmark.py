@@ -98,19 +98,18 @@ def main():
     options = parser.parse_args()
     programs = build()
 
-    one_circle = input_file("five", b"", 0, b"5\n")
-    one_rectangle = input_file("four-five", b"", 0, b"4 5\n")
     spaces_10 = input_file("spaces-10MB", b" ", 10 * MB, b"5\n")
     digits_1 = input_file("digits-1MB", b"1", MB, b"\n")
     spaces_100 = input_file("spaces-100MB", b" ", 100 * MB, b"5\n")
 
     rows = []
-    for name, one in (("circle", one_circle), ("rectangle", one_rectangle)):
+    for name, answer in (("circle", "5"), ("rectangle", "4 5")):
         ours, floor = programs[name]
+        one = input_file(f"{name}-one-run", b"", 0, answer.encode() + b"\n")
         # scanf has no rule for a number out of range, so the digits may differ.
         for stdin in (one, spaces_10):
             same_output(ours, floor, stdin)
-        for what, stdin in ((f"one run ({open(one, 'rb').read().strip().decode()})", one),
+        for what, stdin in ((f"one run ({answer})", one),
                             ("10 MB of whitespace, then 5", spaces_10),
                             ("1 MB of digits", digits_1)):
             rows.append((f"{name}: instructions, {what}", instructions(ours, stdin),

@@ -29,6 +29,10 @@ class Program:
         self.newline = newline
         self.emulated = emulated
 
+    def with_command(self, command):
+        """The same platform's program run by another command line."""
+        return Program(command, self.newline, self.emulated)
+
     def text(self, s):
         """The bytes the program writes for text s (written with "\\n")."""
         return s.replace("\n", self.newline).encode("ascii")
@@ -41,7 +45,7 @@ class Program:
         redirect stdout.  Returns the subprocess.CompletedProcess.
         """
         result = self._run_once(stdin, popen_args)
-        if self._gave_nothing(result, popen_args):
+        if self._gave_nothing(result):
             self._note_retry("gave no output")
             result = self._run_once(stdin, popen_args)
         return result
@@ -49,9 +53,8 @@ class Program:
     def run_with_closed(self, descriptor, stdin=b""):
         """Runs the program with standard input (0) or output (1) closed, as <&- and >&- do."""
         redirect = {0: "<&-", 1: ">&-"}[descriptor]
-        shell = Program(["sh", "-c", f'exec "$@" {redirect}', "sh"] + self.command, self.newline,
-                        self.emulated)
-        return shell.run(stdin)
+        shell = ["sh", "-c", f'exec "$@" {redirect}', "sh"]
+        return self.with_command(shell + self.command).run(stdin)
 
     def run_into_broken_pipe(self, stdin):
         """Runs the program with standard output a pipe whose reader has gone."""
@@ -85,7 +88,7 @@ class Program:
                 raise
             return subprocess.CompletedProcess(self.command, None, b"", b"")
 
-    def _gave_nothing(self, result, popen_args):
+    def _gave_nothing(self, result):
         # Under the emulator a process now and then fails to start under load:
         # no output at all (or a hang, reported as status None above).
         return self.emulated and (result.returncode is None or
@@ -236,13 +239,22 @@ class ProgramTestCase(unittest.TestCase):
                 self.assertEqual(result.returncode, 0)
 
 
+def add_platform_arguments(parser):
+    """The --emulator and --newline options that say how the program runs and writes."""
+    parser.add_argument("--emulator", action="append", default=[])
+    parser.add_argument("--newline", choices=("lf", "crlf"), default="lf")
+
+
+def program_from(options, path):
+    """The Program at path, run as the options of add_platform_arguments say."""
+    newline = {"lf": "\n", "crlf": "\r\n"}[options.newline]
+    return Program(options.emulator + [path], newline, emulated=bool(options.emulator))
+
+
 def main():
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True)
-    parser.add_argument("--emulator", action="append", default=[])
-    parser.add_argument("--newline", choices=("lf", "crlf"), default="lf")
+    add_platform_arguments(parser)
     options, rest = parser.parse_known_args()
-    newline = {"lf": "\n", "crlf": "\r\n"}[options.newline]
-    ProgramTestCase.program = Program(options.emulator + [options.program], newline,
-                                      emulated=bool(options.emulator))
+    ProgramTestCase.program = program_from(options, options.program)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -28,8 +28,7 @@ class Transcript(harness.ProgramTestCase):
         self.assertEqual(result.returncode, 0)
 
     def test_arguments_are_ignored(self):
-        program = harness.Program(self.program.command + ["7", "--help"], self.program.newline,
-                                  self.program.emulated)
+        program = self.program.with_command(self.program.command + ["7", "--help"])
         result = program.run(b"5\n")
         self.assertEqual(result.stdout, self.text(HEADING + PROMPT + results("78.5397", "31.4159")))
         self.assertEqual(result.returncode, 0)

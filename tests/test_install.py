@@ -22,10 +22,8 @@ class Install(unittest.TestCase):
         with tempfile.TemporaryDirectory() as prefix:
             subprocess.run([options.cmake, "--install", options.build_dir, "--prefix", prefix],
                            check=True, stdout=subprocess.DEVNULL)
-            program = harness.Program(options.emulator +
-                                      [os.path.join(prefix, "bin", options.program_name)],
-                                      {"lf": "\n", "crlf": "\r\n"}[options.newline],
-                                      emulated=bool(options.emulator))
+            program = harness.program_from(options,
+                                           os.path.join(prefix, "bin", options.program_name))
             result = program.run(b"5\n")
             self.assertTrue(result.stdout.endswith(program.text(
                 " The area of the circle is : 78.5397\n"
@@ -47,8 +45,7 @@ if __name__ == "__main__":
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--program-name", required=True)
-    parser.add_argument("--emulator", action="append", default=[])
-    parser.add_argument("--newline", choices=("lf", "crlf"), default="lf")
+    harness.add_platform_arguments(parser)
     parser.add_argument("--man", action="store_true")
     Install.options = parser.parse_args()
     unittest.main(argv=[sys.argv[0]], verbosity=2)
