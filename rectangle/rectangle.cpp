@@ -31,10 +31,17 @@ int main()
     std::cout << " The perimeter of the rectangle is : " << perimeter << std::endl;
     std::cout << std::endl;
 
-    // Answering nothing and exiting 0 would tell a script the run succeeded.
-    if (!std::cout) {
-        std::cerr << "rectangle: cannot write to standard output\n";
-        return 1;
+    // A failed read has already been answered like any other, but exiting 0
+    // after the system refused to read or write would tell a script the run
+    // succeeded. badbit on std::cin is a read error; the end of input and a
+    // malformed number set only failbit and eofbit.
+    const bool read_failed = std::cin.bad();
+    const bool write_failed = !std::cout;
+    if (read_failed) {
+        std::cerr << "rectangle: cannot read standard input\n";
     }
-    return 0;
+    if (write_failed) {
+        std::cerr << "rectangle: cannot write to standard output\n";
+    }
+    return read_failed || write_failed ? 1 : 0;
 }

@@ -13,14 +13,20 @@ so CR LF is expected exactly where the runtime's text mode writes it.
 
 import argparse
 import os
+import select
 import signal
 import subprocess
 import sys
 import threading
+import time
 import unittest
 
 # Generous: a loaded machine or a cold emulator may take seconds to start a process.
 TIMEOUT = 60.0
+
+# What a program writes to standard error, after its name and ": ".
+READ_FAILURE = "cannot read standard input"
+WRITE_FAILURE = "cannot write to standard output"
 
 
 class Program:
@@ -50,11 +56,34 @@ class Program:
             result = self._run_once(stdin, popen_args)
         return result
 
-    def run_with_closed(self, descriptor, stdin=b""):
+    def run_with_closed(self, descriptor, stdin=b"", **popen_args):
         """Runs the program with standard input (0) or output (1) closed, as <&- and >&- do."""
         redirect = {0: "<&-", 1: ">&-"}[descriptor]
         shell = ["sh", "-c", f'exec "$@" {redirect}', "sh"]
-        return self.with_command(shell + self.command).run(stdin)
+        return self.with_command(shell + self.command).run(stdin, **popen_args)
+
+    def run_with_directory_input(self, **popen_args):
+        """Runs the program with standard input a directory: every read() fails with EISDIR."""
+        directory = os.open(os.path.abspath(os.sep), os.O_RDONLY)
+        try:
+            return self.run(directory, **popen_args)
+        finally:
+            os.close(directory)
+
+    def run_with_reader_leaving(self, upto, before=b"", after=b""):
+        """Runs the program while a reader takes its output up to upto, then leaves.
+
+        before is sent first; once the output is as long as upto, the read end
+        of standard output is closed and after is sent, with standard input
+        then closed.  SIGPIPE is ignored in the program, so each later write
+        fails with EPIPE instead of killing it.  Returns a CompletedProcess
+        whose stdout is what the reader took.
+        """
+        result = self._run_reader_leaving_once(upto, before, after)
+        if self._gave_nothing(result):
+            self._note_retry("gave no output")
+            result = self._run_reader_leaving_once(upto, before, after)
+        return result
 
     def run_into_broken_pipe(self, stdin):
         """Runs the program with standard output a pipe whose reader has gone."""
@@ -87,6 +116,38 @@ class Program:
             if not self.emulated or timeout.output:
                 raise
             return subprocess.CompletedProcess(self.command, None, b"", b"")
+
+    def _run_reader_leaving_once(self, upto, before, after):
+        process = subprocess.Popen(
+            self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        try:
+            process.stdin.write(before)
+            process.stdin.flush()
+            taken = b""
+            deadline = time.monotonic() + TIMEOUT
+            while len(taken) < len(upto):
+                remaining = deadline - time.monotonic()
+                if remaining <= 0 or not select.select([process.stdout], [], [], remaining)[0]:
+                    break
+                chunk = os.read(process.stdout.fileno(), len(upto) - len(taken))
+                if not chunk:
+                    break
+                taken += chunk
+            process.stdout.close()
+            process.stdin.write(after)
+            process.stdin.close()
+            returncode = process.wait(TIMEOUT)
+            stderr = process.stderr.read()
+        except (subprocess.TimeoutExpired, BrokenPipeError):
+            process.kill()
+            process.wait()
+            if not self.emulated:
+                raise
+            return subprocess.CompletedProcess(self.command, None, b"", b"")
+        finally:
+            process.stderr.close()
+        return subprocess.CompletedProcess(self.command, returncode, taken, stderr)
 
     def _gave_nothing(self, result):
         # Under the emulator a process now and then fails to start under load:
@@ -199,35 +260,71 @@ class ProgramTestCase(unittest.TestCase):
     def text(self, s):
         return self.program.text(s)
 
-    def assert_reports_write_failure(self, name, result):
-        """The run could not write its answer: one line on stderr, status 1."""
-        self.assertEqual(result.stderr, self.text(f"{name}: cannot write to standard output\n"))
+    def assert_reports(self, name, result, *problems):
+        """The run ended with status 1 and one stderr line per problem, in this order."""
+        self.assertEqual(result.stderr,
+                         self.text("".join(f"{name}: {problem}\n" for problem in problems)))
         self.assertEqual(result.returncode, 1)
 
-    def check_write_failures(self, name, stdin):
-        """Output that cannot be written is reported, and a vanished reader ends the run."""
+    def check_write_failures(self, name, stdin, upto, before=b"", after=b""):
+        """Output that cannot be written is reported, and a vanished reader ends the run.
+
+        upto, before and after are for a reader that leaves once the program
+        asks its last question (run_with_reader_leaving): the failure then
+        comes from the results, which only their own flushes would report.
+        """
         if os.path.exists("/dev/full"):
             with self.subTest("standard output on /dev/full"), open("/dev/full", "wb") as full:
-                self.assert_reports_write_failure(name, self.program.run(stdin, stdout=full))
+                self.assert_reports(name, self.program.run(stdin, stdout=full), WRITE_FAILURE)
         with self.subTest("standard output closed"):
-            self.assert_reports_write_failure(name, self.program.run_with_closed(1, stdin))
+            self.assert_reports(name, self.program.run_with_closed(1, stdin), WRITE_FAILURE)
         with self.subTest("standard output a pipe without a reader"):
             # Killed by SIGPIPE where the platform sends it; otherwise the
             # failed write is reported like any other.
             result = self.program.run_into_broken_pipe(stdin)
             if result.returncode == 1:
-                self.assert_reports_write_failure(name, result)
+                self.assert_reports(name, result, WRITE_FAILURE)
             else:
                 self.assertEqual(result.returncode, -signal.SIGPIPE)
+        with self.subTest("the reader leaves after the last question, SIGPIPE ignored"):
+            result = self.program.run_with_reader_leaving(self.text(upto), before, after)
+            self.assertEqual(result.stdout, self.text(upto))
+            self.assert_reports(name, result, WRITE_FAILURE)
 
-    def check_no_input(self, expected):
-        """With standard input closed or empty, the program answers expected at once."""
+    def check_read_failures(self, name, expected):
+        """A read the system refuses is answered as a failed read, then reported.
+
+        expected is the whole standard output: after a read error no later
+        read waits, and every text is written with 0 where nothing was read.
+        """
+        with self.subTest("standard input a directory"):
+            result = self.program.run_with_directory_input()
+            self.assertEqual(result.stdout, self.text(expected))
+            self.assert_reports(name, result, READ_FAILURE)
         with self.subTest("standard input closed"):
             result = self.program.run_with_closed(0)
-            self.assertEqual((result.stdout, result.returncode), (self.text(expected), 0))
-        with self.subTest("standard input /dev/null"), open(os.devnull, "rb") as empty:
+            self.assertEqual(result.stdout, self.text(expected))
+            self.assert_reports(name, result, READ_FAILURE)
+        if os.path.exists("/dev/full"):
+            with self.subTest("standard input closed, standard output on /dev/full"), \
+                    open("/dev/full", "wb") as full:
+                self.assert_reports(name, self.program.run_with_closed(0, stdout=full),
+                                    READ_FAILURE, WRITE_FAILURE)
+        with self.subTest("standard input a directory, standard output closed"):
+            shell = ["sh", "-c", 'exec "$@" >&-', "sh"]
+            result = self.program.with_command(shell + self.program.command) \
+                .run_with_directory_input()
+            self.assert_reports(name, result, READ_FAILURE, WRITE_FAILURE)
+
+    def check_end_of_input(self, expected):
+        """Standard input /dev/null is no error: expected, empty stderr, status 0.
+
+        (An empty pipe and only whitespace are rows of the result tables.)
+        """
+        with open(os.devnull, "rb") as empty:
             result = self.program.run(empty)
-            self.assertEqual((result.stdout, result.returncode), (self.text(expected), 0))
+        self.assertEqual((result.stdout, result.stderr, result.returncode),
+                         (self.text(expected), b"", 0))
 
     def check_rows(self, heading, results, rows):
         """Each row: (name, standard input, first result, second result)."""

@@ -121,8 +121,8 @@ class HostileStreams(harness.ProgramTestCase):
     def test_rows(self):
         self.check_rows(HEADING + PROMPT, results, HOSTILE_ROWS)
 
-    def test_no_input(self):
-        self.check_no_input(HEADING + PROMPT + results("0", "0"))
+    def test_end_of_input_is_no_error(self):
+        self.check_end_of_input(HEADING + PROMPT + results("0", "0"))
 
 
 class Dialogue(harness.ProgramTestCase):
@@ -164,7 +164,12 @@ class Dialogue(harness.ProgramTestCase):
 
 class WriteFailure(harness.ProgramTestCase):
     def test_output_that_cannot_be_written(self):
-        self.check_write_failures("circle", b"5\n")
+        self.check_write_failures("circle", b"5\n", HEADING + PROMPT, after=b"5\n")
+
+
+class ReadFailure(harness.ProgramTestCase):
+    def test_input_that_cannot_be_read(self):
+        self.check_read_failures("circle", HEADING + PROMPT + results("0", "0"))
 
 
 if __name__ == "__main__":

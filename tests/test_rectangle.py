@@ -104,8 +104,8 @@ class HostileStreams(harness.ProgramTestCase):
     def test_rows(self):
         self.check_rows(ASKED, results, HOSTILE_ROWS)
 
-    def test_no_input(self):
-        self.check_no_input(ASKED + results("0", "0"))
+    def test_end_of_input_is_no_error(self):
+        self.check_end_of_input(ASKED + results("0", "0"))
 
 
 class Dialogue(harness.ProgramTestCase):
@@ -142,7 +142,12 @@ class Dialogue(harness.ProgramTestCase):
 
 class WriteFailure(harness.ProgramTestCase):
     def test_output_that_cannot_be_written(self):
-        self.check_write_failures("rectangle", b"4\n5\n")
+        self.check_write_failures("rectangle", b"4\n5\n", ASKED, before=b"4\n", after=b"5\n")
+
+
+class ReadFailure(harness.ProgramTestCase):
+    def test_input_that_cannot_be_read(self):
+        self.check_read_failures("rectangle", ASKED + results("0", "0"))
 
 
 if __name__ == "__main__":
