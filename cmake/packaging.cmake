@@ -1,6 +1,6 @@
 # Packages: TGZ and DEB from a Linux build, ZIP from the Windows build.
-set(CPACK_PACKAGE_VENDOR "The circle-rectangle developers")
-set(CPACK_PACKAGE_CONTACT "The circle-rectangle developers <maintainers@circle-rectangle.invalid>"
+set(CPACK_PACKAGE_VENDOR "${CIRCLE_RECTANGLE_HOLDER}")
+set(CPACK_PACKAGE_CONTACT "${CIRCLE_RECTANGLE_HOLDER} <maintainers@circle-rectangle.invalid>"
   CACHE STRING "Maintainer named in the packages")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "\
