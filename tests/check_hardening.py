@@ -28,7 +28,7 @@ def elf_problems(readelf, program):
     kind = re.search(r"^\s*Type:\s+(\S+)", headers, re.MULTILINE)
     if not kind or kind.group(1) != "DYN":
         problems.append(f"ELF type {kind.group(1) if kind else 'unknown'}, not DYN")
-    flags_1 = re.search(r"\(FLAGS_1\)\s+Flags:(.*)$", headers, re.MULTILINE)
+    flags_1 = re.search(r"\(FLAGS_1\)\s+(?:Flags:)?(.*)$", headers, re.MULTILINE)
     flags_1 = flags_1.group(1).split() if flags_1 else []
     if "PIE" not in flags_1:
         problems.append("no PIE flag")
