@@ -4,17 +4,21 @@
     python3 bench/benchmark.py [--runs N]
 
 Builds the project's Release build (the default preset) and, next to it in
-build/bench, the C versions (bench/*.c, compiled with cc -O2 and the default
-linking), then prints one table: instructions per run counted by callgrind
-(repeatable on a busy machine), peak memory for 100 MB of leading whitespace,
-and wall time from hyperfine as a secondary figure.  Each row shows ours, the
-C floor and ours / C.  Needs valgrind, hyperfine, time(1) and a C compiler.
+build/bench, the C versions (bench/*.c) with the flags a hardened Debian
+package gets (dpkg-buildflags with hardening=+all), then prints one row as
+each is measured: instructions per run counted by callgrind (repeatable on a
+busy machine), peak memory, and wall time from hyperfine.  Each row shows
+ours, the C floor and ours / C; the flags of both sides come first.
+Needs valgrind, hyperfine, time(1), a C compiler, cmake and ninja.
 """
 
 import argparse
 import json
 import os
 import re
+import shlex
+import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -25,18 +29,66 @@ BENCH = os.path.join(ROOT, "build", "bench")
 MB = 1024 * 1024
 
 
-def build():
+# Each tool the benchmark runs, and the Debian package that has it.
+TOOLS = {"cmake": "cmake", "ninja": "ninja-build", "valgrind": "valgrind",
+         "hyperfine": "hyperfine", "/usr/bin/time": "time"}
+
+# What dpkg-buildflags gives with DEB_BUILD_MAINT_OPTIONS=hardening=+all on
+# Debian 12, for a machine without dpkg-dev; PIE is gcc's default there.
+HARDENED_C = {"CPPFLAGS": "-Wdate-time -D_FORTIFY_SOURCE=2",
+              "CFLAGS": "-g -O2 -fstack-protector-strong -Wformat -Werror=format-security",
+              "LDFLAGS": "-Wl,-z,relro -Wl,-z,now"}
+
+
+def check_tools(cc):
+    tools = dict(TOOLS, **{cc: "gcc"})
+    missing = sorted({package for tool, package in tools.items() if not shutil.which(tool)})
+    if missing:
+        sys.exit("benchmark: missing tools; install them with\n"
+                 f"    sudo apt-get install {' '.join(missing)}")
+
+
+def c_flags():
+    """The C floor's flags: a hardened Debian package's, as dpkg-buildflags gives them."""
+    if not shutil.which("dpkg-buildflags"):
+        return {name: shlex.split(value) for name, value in HARDENED_C.items()}
+    environment = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+    return {name: shlex.split(subprocess.run(["dpkg-buildflags", "--get", name], check=True,
+                                             capture_output=True, text=True, cwd=ROOT,
+                                             env=environment).stdout)
+            for name in HARDENED_C}
+
+
+def our_flags(name):
+    """The compile and link flags of our program, from the build's own commands."""
+    commands = subprocess.run(["ninja", "-C", BUILD, "-t", "commands", f"{name}/{name}"],
+                              check=True, capture_output=True, text=True).stdout.splitlines()
+
+    def flags(command):
+        return [word for word in shlex.split(command) if word.startswith("-") and
+                word not in ("-o", "-c", "-MD", "-MT", "-MF")]
+    compile_line = next(line for line in commands if " -c " in line)
+    return flags(compile_line), flags(commands[-1].replace("&& :", ""))
+
+
+def build(cc):
     subprocess.run(["cmake", "--preset", "default"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", "--preset", "default"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
     os.makedirs(BENCH, exist_ok=True)
+    flags = c_flags()
+    c_command = flags["CPPFLAGS"] + flags["CFLAGS"] + flags["LDFLAGS"]
     programs = {}
     for name in ("circle", "rectangle"):
         floor = os.path.join(BENCH, name + "-c")
-        subprocess.run([os.environ.get("CC", "cc"), "-O2", "-o", floor,
-                        os.path.join(ROOT, "bench", name + ".c")], check=True)
+        subprocess.run([cc] + c_command + ["-o", floor,
+                                           os.path.join(ROOT, "bench", name + ".c")],
+                       check=True)
         programs[name] = (os.path.join(BUILD, name, name), floor)
+    compile_flags, link_flags = our_flags("circle")
+    print(f"ours:    {' '.join(compile_flags)}\n         link: {' '.join(link_flags)}")
+    print(f"C floor: {cc} {' '.join(c_command)}\n")
     return programs
 
 
@@ -71,14 +123,19 @@ def instructions(program, stdin):
     return int(re.search(r"Collected : (\d+)", run.stderr).group(1))
 
 
-def peak_memory_kib(program, stdin):
-    # Through time(1): a child forked from this script would inherit its
-    # resident size into its own peak.
-    with open(stdin, "rb") as f:
-        run = subprocess.run(["/usr/bin/time", "-f", "%M", program], stdin=f,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                             check=True)
-    return int(run.stderr.split()[-1])
+def peak_memory_kib(program, stdin, runs=9):
+    """The median peak resident size of runs runs: it moves by a few pages from
+    run to run, as the programs load at a random address."""
+    sizes = []
+    for _ in range(runs):
+        # Through time(1): a child forked from this script would inherit its
+        # resident size into its own peak.
+        with open(stdin, "rb") as f:
+            run = subprocess.run(["/usr/bin/time", "-f", "%M", program], stdin=f,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                 check=True)
+        sizes.append(int(run.stderr.split()[-1]))
+    return statistics.median(sizes)
 
 
 def wall_seconds(programs, stdin, runs):
@@ -92,17 +149,27 @@ def wall_seconds(programs, stdin, runs):
             return [result["mean"] for result in json.load(f)["results"]]
 
 
+ROW = "{:<52}  {:>14}  {:>14}  {:>6}"
+
+
+def report(label, ours, floor, form):
+    print(ROW.format(label, form.format(ours), form.format(floor), f"{ours / floor:.2f}"),
+          flush=True)
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
     parser.add_argument("--runs", type=int, default=300, help="hyperfine runs per command")
     options = parser.parse_args()
-    programs = build()
+    cc = os.environ.get("CC", "cc")
+    check_tools(cc)
+    programs = build(cc)
 
     spaces_10 = input_file("spaces-10MB", b" ", 10 * MB, b"5\n")
     digits_1 = input_file("digits-1MB", b"1", MB, b"\n")
     spaces_100 = input_file("spaces-100MB", b" ", 100 * MB, b"5\n")
 
-    rows = []
+    print(ROW.format("measure", "ours", "C stdio", "ours/C"), flush=True)
     for name, answer in (("circle", "5"), ("rectangle", "4 5")):
         ours, floor = programs[name]
         one = input_file(f"{name}-one-run", b"", 0, answer.encode() + b"\n")
@@ -112,23 +179,18 @@ def main():
         for what, stdin in ((f"one run ({answer})", one),
                             ("10 MB of whitespace, then 5", spaces_10),
                             ("1 MB of digits", digits_1)):
-            rows.append((f"{name}: instructions, {what}", instructions(ours, stdin),
-                         instructions(floor, stdin), "{:,}"))
-        rows.append((f"{name}: peak memory (KiB), one run", peak_memory_kib(ours, one),
-                     peak_memory_kib(floor, one), "{:,}"))
-        rows.append((f"{name}: peak memory (KiB), 100 MB of whitespace",
-                     peak_memory_kib(ours, spaces_100), peak_memory_kib(floor, spaces_100),
-                     "{:,}"))
+            report(f"{name}: instructions, {what}", instructions(ours, stdin),
+                   instructions(floor, stdin), "{:,}")
+        report(f"{name}: peak memory (KiB), one run", peak_memory_kib(ours, one),
+               peak_memory_kib(floor, one), "{:,}")
+        report(f"{name}: peak memory (KiB), 100 MB of whitespace",
+               peak_memory_kib(ours, spaces_100), peak_memory_kib(floor, spaces_100), "{:,}")
         ours_s, floor_s = wall_seconds([ours, floor], one, options.runs)
-        rows.append((f"{name}: wall time (ms), one run", ours_s * 1000, floor_s * 1000, "{:.2f}"))
+        report(f"{name}: wall time (ms), one run", ours_s * 1000, floor_s * 1000, "{:.2f}")
 
-    width = max(len(row[0]) for row in rows)
-    print(f"{'measure':<{width}}  {'ours':>14}  {'C stdio':>14}  {'ours/C':>6}")
-    for label, ours, floor, form in rows:
-        print(f"{label:<{width}}  {form.format(ours):>14}  {form.format(floor):>14}  "
-              f"{ours / floor:>6.2f}")
-    print(f"\nC floor: cc -O2, default linking ({BENCH}); "
-          "wall times are a secondary figure, ratios from one run of this script.")
+    print(f"\nInstruction counts repeat from run to run. Peak memory is the median of 9 runs "
+          f"and wall time the mean of {options.runs}; both vary from run to run. "
+          f"Inputs in {BENCH}.")
 
 
 if __name__ == "__main__":
