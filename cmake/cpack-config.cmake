@@ -1,4 +1,34 @@
-# Read by cpack before it packages: the time that goes into every archive.
+# Read by cpack before it packages.
+set(source_dir "${CPACK_CIRCLE_RECTANGLE_SOURCE_DIR}")
+
+# The source package: a fresh copy of the files git tracks, each with mode 644
+# or, where git records it executable, 755, whatever the umask.
+if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE};/")
+  set(tree "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE}")
+  execute_process(COMMAND git -C "${source_dir}" ls-files --stage
+    OUTPUT_VARIABLE files RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "The source package is made of the files git tracks, and "
+      "${source_dir} is not a git work tree.")
+  endif()
+  file(REMOVE_RECURSE "${tree}")
+  string(REGEX MATCHALL "[0-7]+ [0-9a-f]+ [0-9]+\t[^\n]+" files "${files}")
+  foreach(entry IN LISTS files)
+    string(REGEX REPLACE "^([0-7]+) [0-9a-f]+ [0-9]+\t(.*)$" "\\1;\\2" entry "${entry}")
+    list(GET entry 0 mode)
+    list(GET entry 1 path)
+    set(permissions OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    if(mode STREQUAL "100755")
+      list(APPEND permissions OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+    endif()
+    get_filename_component(folder "${tree}/${path}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(COPY_FILE "${source_dir}/${path}" "${tree}/${path}")
+    file(CHMOD "${tree}/${path}" PERMISSIONS ${permissions})
+  endforeach()
+endif()
+
+# The time that goes into every archive.
 #
 # A caller's own SOURCE_DATE_EPOCH wins. Otherwise it is the time of the last
 # commit, so that a rebuild from the same commit gives the same bytes; without
@@ -7,7 +37,6 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
 
-set(source_dir "${CPACK_CIRCLE_RECTANGLE_SOURCE_DIR}")
 execute_process(COMMAND git -C "${source_dir}" log -1 --format=%ct
   OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
 if(failed OR NOT epoch MATCHES "^[0-9]+$")

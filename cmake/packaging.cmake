@@ -1,5 +1,5 @@
 # Packages: TGZ and DEB from a Linux build, ZIP from the Windows build, and a
-# source .tar.gz of the tracked files. Each is the same bytes whoever builds
+# source .tar.gz of the tracked files (package_source). Each is the same bytes whoever builds
 # it, wherever and whenever: times come from SOURCE_DATE_EPOCH (set from the
 # last commit when the caller has not set it, see cpack-config.cmake), modes
 # are fixed, and SHA256SUMS beside the packages lists them all.
@@ -18,8 +18,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-config.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-members.cmake
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/normalise-packages.cmake
   ${CMAKE_CURRENT_LIST_DIR}/sha256sums.cmake)
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  set(CPACK_CIRCLE_RECTANGLE_PYTHON ${Python3_EXECUTABLE})
+else()
+  message(STATUS "Python 3 not found: the members of a .tar.gz or .zip package keep the "
+    "file system's order, so the same package built on another machine may differ")
+endif()
 # Read by cpack-config.cmake when it works out SOURCE_DATE_EPOCH.
 set(CPACK_CIRCLE_RECTANGLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
@@ -41,8 +48,13 @@ else()
   endif()
 endif()
 
+# The source package holds exactly the files git tracks, whatever else lies in
+# the source folder (build/ among them): cpack-config.cmake copies them into
+# this folder first, with the modes git gives them.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-source)
-set(CPACK_SOURCE_INSTALLED_DIRECTORIES "")
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+set(CPACK_CIRCLE_RECTANGLE_SOURCE_TREE ${PROJECT_BINARY_DIR}/source-tree)
+set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE};/")
+set(CPACK_SOURCE_IGNORE_FILES "")
 
 include(CPack)

@@ -1,7 +1,7 @@
 # Run by cpack after it has made packages: records their SHA-256 sums in
 # SHA256SUMS beside them, in the form `sha256sum -c` reads. The Linux and the
-# Windows builds write to the same folder, so the file keeps the sums of the
-# other packages that are still there.
+# Windows builds write to the same folder, so the file keeps the other
+# packages that are still there, their sums taken anew.
 set(sums_file "${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS")
 set(sums "")
 if(EXISTS "${sums_file}")
@@ -10,7 +10,8 @@ if(EXISTS "${sums_file}")
     if(line MATCHES "^[0-9a-f]+  (.+)$")
       set(name "${CMAKE_MATCH_1}")
       if(EXISTS "${CPACK_PACKAGE_DIRECTORY}/${name}")
-        set("sum_${name}" "${line}")
+        file(SHA256 "${CPACK_PACKAGE_DIRECTORY}/${name}" sum)
+        set("sum_${name}" "${sum}  ${name}")
         list(APPEND names "${name}")
       endif()
     endif()
