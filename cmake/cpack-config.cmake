@@ -2,7 +2,8 @@
 set(source_dir "${CPACK_CIRCLE_RECTANGLE_SOURCE_DIR}")
 
 # The source package: a fresh copy of the files git tracks, each with mode 644
-# or, where git records it executable, 755, whatever the umask.
+# or, where git records it executable, 755, and its folders 755, whatever the
+# umask.
 if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE};/")
   set(tree "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE}")
   execute_process(COMMAND git -C "${source_dir}" ls-files --stage
@@ -23,8 +24,14 @@ if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE};/
     endif()
     get_filename_component(folder "${tree}/${path}" DIRECTORY)
     file(MAKE_DIRECTORY "${folder}")
+    list(APPEND folders "${folder}")
     file(COPY_FILE "${source_dir}/${path}" "${tree}/${path}")
     file(CHMOD "${tree}/${path}" PERMISSIONS ${permissions})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    file(CHMOD "${folder}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endforeach()
 endif()
 
