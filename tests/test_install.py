@@ -1,7 +1,10 @@
 """Installs the build into a temporary prefix and runs the installed circle once.
 
-    test_install.py --cmake CMAKE --build-dir DIR --program-name circle[.exe]
+    test_install.py --cmake CMAKE --build-dir DIR --config CONFIG --program-name circle[.exe]
                     [--emulator CMD]... [--newline lf|crlf] [--man]
+
+--config is the configuration that was built: a multi-config build has one
+folder of programs for each.
 """
 
 import argparse
@@ -20,7 +23,8 @@ class Install(unittest.TestCase):
     def test_installed_circle_runs(self):
         options = self.options
         with tempfile.TemporaryDirectory() as prefix:
-            subprocess.run([options.cmake, "--install", options.build_dir, "--prefix", prefix],
+            subprocess.run([options.cmake, "--install", options.build_dir, "--config",
+                            options.config, "--prefix", prefix],
                            check=True, stdout=subprocess.DEVNULL)
             program = harness.program_from(options,
                                            os.path.join(prefix, "bin", options.program_name))
@@ -36,14 +40,18 @@ class Install(unittest.TestCase):
             for document in ("README.md", "LICENSE"):
                 self.assertTrue(any(path.endswith(document) for path in installed), installed)
             if options.man:
-                self.assertIn(os.path.join("share", "man", "man1", "circle.1"), installed)
-                self.assertIn(os.path.join("share", "man", "man1", "rectangle.1"), installed)
+                for page in ("circle.1.gz", "rectangle.1.gz"):
+                    self.assertIn(os.path.join("share", "man", "man1", page), installed)
+                for document in ("changelog.gz", "copyright"):
+                    self.assertIn(os.path.join("share", "doc", "circle-rectangle", document),
+                                  installed)
 
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--build-dir", required=True)
+    parser.add_argument("--config", required=True)
     parser.add_argument("--program-name", required=True)
     harness.add_platform_arguments(parser)
     parser.add_argument("--man", action="store_true")

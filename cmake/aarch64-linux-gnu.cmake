@@ -1,0 +1,24 @@
+# Cross-builds the Linux programs for 64-bit ARM with Debian's cross compilers
+# (package g++-aarch64-linux-gnu), and runs them under qemu's user-mode
+# emulator (package qemu-user) for the tests.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+
+set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+
+set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# -L gives qemu the target's library root, where a dynamically linked build
+# finds its loader and libraries. A build without tests needs no qemu.
+find_program(QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
+if(QEMU_AARCH64)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
+endif()
+
+# The .deb is for arm64, not for the machine that builds it.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
