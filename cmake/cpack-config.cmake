@@ -6,9 +6,11 @@ set(source_dir "${CPACK_CIRCLE_RECTANGLE_SOURCE_DIR}")
 # umask.
 if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE};/")
   set(tree "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE}")
-  execute_process(COMMAND git -C "${source_dir}" ls-files --stage
-    OUTPUT_VARIABLE files RESULT_VARIABLE failed)
-  if(failed)
+  if(EXISTS "${source_dir}/.git")
+    execute_process(COMMAND git -C "${source_dir}" ls-files --stage
+      OUTPUT_VARIABLE files RESULT_VARIABLE failed)
+  endif()
+  if(NOT EXISTS "${source_dir}/.git" OR failed)
     message(FATAL_ERROR "The source package is made of the files git tracks, and "
       "${source_dir} is not a git work tree.")
   endif()
@@ -47,9 +49,13 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
 
-execute_process(COMMAND git -C "${source_dir}" log -1 --format=%ct
-  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
-if(failed OR NOT epoch MATCHES "^[0-9]+$")
+# The source folder's own history only, not that of a work tree around it.
+set(epoch "")
+if(EXISTS "${source_dir}/.git")
+  execute_process(COMMAND git -C "${source_dir}" log -1 --format=%ct
+    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT epoch MATCHES "^[0-9]+$")
   file(STRINGS "${source_dir}/CHANGELOG" trailer REGEX "^ -- .*  " LIMIT_COUNT 1)
   string(REGEX REPLACE "^ -- .*  " "" date "${trailer}")
   execute_process(COMMAND date -u -d "${date}" +%s
