@@ -71,6 +71,7 @@ RESULT_ROWS = [
     ("abc: not a number", b"abc\n", "0", "0"),
     ("1e: exponent letter without digits", b"1e\n", "0", "0"),
     ("5e-: exponent sign without digits", b"5e-\n", "0", "0"),
+    ("5em: unlike 5cm, the e is taken and the read fails", b"5em\n", "0", "0"),
     ("e5: an exponent needs a digit before it", b"e5\n", "0", "0"),
     (".: a lone point", b".\n", "0", "0"),
     ("-: a lone minus", b"-\n", "0", "0"),
