@@ -68,6 +68,27 @@ elseif(NOT WIN32)
 endif()
 message(STATUS "Linking: ${link_mode}")
 
+# Adds each compile or link flag that the toolchain takes; the others go to
+# hardening_left_out.
+macro(add_supported_flags kind)
+  foreach(flag IN ITEMS ${ARGN})
+    string(MAKE_C_IDENTIFIER "CIRCLE_RECTANGLE_HAVE${flag}" have)
+    set(CMAKE_REQUIRED_QUIET ON)
+    if("${kind}" STREQUAL "compile")
+      check_cxx_compiler_flag(${flag} ${have})
+    else()
+      check_linker_flag(CXX ${flag} ${have})
+    endif()
+    if(NOT ${have})
+      list(APPEND hardening_left_out ${flag})
+    elseif("${kind}" STREQUAL "compile")
+      add_compile_options(${flag})
+    else()
+      add_link_options(${flag})
+    endif()
+  endforeach()
+endmacro()
+
 # Hardening for Linux. The Windows linker's defaults already give the .exe
 # files ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and a non-executable stack and
 # heap (NX_COMPAT).
@@ -78,16 +99,7 @@ if(CIRCLE_RECTANGLE_HARDENING AND NOT WIN32)
   elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
     list(APPEND compile_flags -mbranch-protection=standard)
   endif()
-  foreach(flag IN LISTS compile_flags)
-    string(MAKE_C_IDENTIFIER "CIRCLE_RECTANGLE_HAVE${flag}" have)
-    set(CMAKE_REQUIRED_QUIET ON)
-    check_cxx_compiler_flag(${flag} ${have})
-    if(${have})
-      add_compile_options(${flag})
-    else()
-      list(APPEND hardening_left_out ${flag})
-    endif()
-  endforeach()
+  add_supported_flags(compile ${compile_flags})
 
   # Level 3 where the compiler and the C library support it; glibc quietly
   # lowers the level it was asked for when the compiler cannot do more.
@@ -107,16 +119,7 @@ int main() { return 0; }" CIRCLE_RECTANGLE_HAVE_FORTIFY_3)
   endif()
   add_compile_options(-U_FORTIFY_SOURCE "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=${fortify}>")
 
-  foreach(flag -Wl,-z,relro -Wl,-z,now -Wl,-z,pack-relative-relocs)
-    string(MAKE_C_IDENTIFIER "CIRCLE_RECTANGLE_HAVE${flag}" have)
-    set(CMAKE_REQUIRED_QUIET ON)
-    check_linker_flag(CXX ${flag} ${have})
-    if(${have})
-      add_link_options(${flag})
-    else()
-      list(APPEND hardening_left_out ${flag})
-    endif()
-  endforeach()
+  add_supported_flags(link -Wl,-z,relro -Wl,-z,now -Wl,-z,pack-relative-relocs)
 
   if(link_mode STREQUAL "static-pie" AND NOT hardening_left_out)
     set(CIRCLE_RECTANGLE_FULLY_HARDENED ON)
