@@ -3,7 +3,6 @@
 # it, wherever and whenever: times come from SOURCE_DATE_EPOCH (set from the
 # last commit when the caller has not set it, see cpack-config.cmake), modes
 # are fixed, and SHA256SUMS beside the packages lists them all.
-set(CPACK_PACKAGE_VENDOR "${CIRCLE_RECTANGLE_HOLDER}")
 set(CPACK_PACKAGE_CONTACT "${CIRCLE_RECTANGLE_HOLDER} <maintainers@circle-rectangle.invalid>"
   CACHE STRING "Maintainer named in the packages")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
