@@ -1,8 +1,9 @@
 # Packages: TGZ and DEB from a Linux build, ZIP from the Windows build, and a
-# source .tar.gz of the tracked files (package_source). Each is the same bytes whoever builds
-# it, wherever and whenever: times come from SOURCE_DATE_EPOCH (set from the
-# last commit when the caller has not set it, see cpack-config.cmake), modes
-# are fixed, and SHA256SUMS beside the packages lists them all.
+# source .tar.gz of the tracked files (package_source). Each is the same bytes
+# whoever builds it, wherever and whenever: times come from SOURCE_DATE_EPOCH
+# (set from the last commit when the caller has not set it, see
+# cpack-config.cmake), modes and member order are fixed (normalise-packages.cmake),
+# and SHA256SUMS beside the packages lists them all.
 set(CPACK_PACKAGE_CONTACT "${CIRCLE_RECTANGLE_HOLDER} <maintainers@circle-rectangle.invalid>"
   CACHE STRING "Maintainer named in the packages")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
