@@ -49,7 +49,8 @@ string(REPLACE "\n \n" "\n .\n" license "${license}")
 string(REGEX REPLACE "^Copyright \\([cC]\\) " "" copyright "${CIRCLE_RECTANGLE_COPYRIGHT}")
 configure_file(cmake/copyright.in copyright @ONLY)
 
-install(FILES README.md LICENSE ${changelog} ${CMAKE_CURRENT_BINARY_DIR}/copyright
+# copyright holds the licence, so LICENSE itself is not installed twice.
+install(FILES README.md ${changelog} ${CMAKE_CURRENT_BINARY_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES cmake/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME ${PROJECT_NAME})

@@ -37,9 +37,10 @@ class Install(unittest.TestCase):
 
             installed = {os.path.relpath(os.path.join(folder, name), prefix)
                          for folder, _, names in os.walk(prefix) for name in names}
-            for document in ("README.md", "LICENSE"):
-                self.assertTrue(any(path.endswith(document) for path in installed), installed)
-            if options.man:
+            self.assertTrue(any(path.endswith("README.md") for path in installed), installed)
+            if not options.man:
+                self.assertIn("LICENSE", installed)
+            else:
                 for page in ("circle.1.gz", "rectangle.1.gz"):
                     self.assertIn(os.path.join("share", "man", "man1", page), installed)
                 for document in ("changelog.gz", "copyright"):
