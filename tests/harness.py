@@ -43,24 +43,23 @@ class Program:
         """The bytes the program writes for text s (written with "\\n")."""
         return s.replace("\n", self.newline).encode("ascii")
 
+    def with_closed(self, descriptor):
+        """The same program run with standard input (0) or output (1) closed, as <&- and >&- do."""
+        redirect = {0: "<&-", 1: ">&-"}[descriptor]
+        return self.with_command(["sh", "-c", f'exec "$@" {redirect}', "sh"] + self.command)
+
     def run(self, stdin=b"", **popen_args):
         """Runs the program to its end with stdin as its whole input.
 
         stdin may be bytes (fed through a pipe that is then closed) or a file
-        object or None (handed to the process as it is); popen_args may
-        redirect stdout.  Returns the subprocess.CompletedProcess.
+        object, a descriptor or None (handed to the process as it is);
+        popen_args may redirect stdout.  Returns the subprocess.CompletedProcess.
         """
-        result = self._run_once(stdin, popen_args)
-        if self._gave_nothing(result):
-            self._note_retry("gave no output")
-            result = self._run_once(stdin, popen_args)
-        return result
+        return self._retried(lambda: self._run_once(stdin, popen_args))
 
     def run_with_closed(self, descriptor, stdin=b"", **popen_args):
-        """Runs the program with standard input (0) or output (1) closed, as <&- and >&- do."""
-        redirect = {0: "<&-", 1: ">&-"}[descriptor]
-        shell = ["sh", "-c", f'exec "$@" {redirect}', "sh"]
-        return self.with_command(shell + self.command).run(stdin, **popen_args)
+        """Runs the program with standard input (0) or output (1) closed."""
+        return self.with_closed(descriptor).run(stdin, **popen_args)
 
     def run_with_directory_input(self, **popen_args):
         """Runs the program with standard input a directory: every read() fails with EISDIR."""
@@ -79,11 +78,7 @@ class Program:
         fails with EPIPE instead of killing it.  Returns a CompletedProcess
         whose stdout is what the reader took.
         """
-        result = self._run_reader_leaving_once(upto, before, after)
-        if self._gave_nothing(result):
-            self._note_retry("gave no output")
-            result = self._run_reader_leaving_once(upto, before, after)
-        return result
+        return self._retried(lambda: self._run_reader_leaving_once(upto, before, after))
 
     def run_into_broken_pipe(self, stdin):
         """Runs the program with standard output a pipe whose reader has gone."""
@@ -148,6 +143,14 @@ class Program:
         finally:
             process.stderr.close()
         return subprocess.CompletedProcess(self.command, returncode, taken, stderr)
+
+    def _retried(self, run_once):
+        """run_once's result, run a second time if the first gave nothing under the emulator."""
+        result = run_once()
+        if self._gave_nothing(result):
+            self._note_retry("gave no output")
+            result = run_once()
+        return result
 
     def _gave_nothing(self, result):
         # Under the emulator a process now and then fails to start under load:
@@ -311,9 +314,7 @@ class ProgramTestCase(unittest.TestCase):
                 self.assert_reports(name, self.program.run_with_closed(0, stdout=full),
                                     READ_FAILURE, WRITE_FAILURE)
         with self.subTest("standard input a directory, standard output closed"):
-            shell = ["sh", "-c", 'exec "$@" >&-', "sh"]
-            result = self.program.with_command(shell + self.program.command) \
-                .run_with_directory_input()
+            result = self.program.with_closed(1).run_with_directory_input()
             self.assert_reports(name, result, READ_FAILURE, WRITE_FAILURE)
 
     def check_end_of_input(self, expected):
