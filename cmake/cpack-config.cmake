@@ -1,16 +1,21 @@
 # Read by cpack before it packages.
 set(source_dir "${CPACK_CIRCLE_RECTANGLE_SOURCE_DIR}")
+# The source folder's own git history only, not that of a work tree around it.
+set(in_git OFF)
+if(EXISTS "${source_dir}/.git")
+  set(in_git ON)
+endif()
 
 # The source package: a fresh copy of the files git tracks, each with mode 644
 # or, where git records it executable, 755, and its folders 755, whatever the
 # umask.
 if(CPACK_INSTALLED_DIRECTORIES STREQUAL "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE};/")
   set(tree "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE}")
-  if(EXISTS "${source_dir}/.git")
+  if(in_git)
     execute_process(COMMAND git -C "${source_dir}" ls-files --stage
       OUTPUT_VARIABLE files RESULT_VARIABLE failed)
   endif()
-  if(NOT EXISTS "${source_dir}/.git" OR failed)
+  if(NOT in_git OR failed)
     message(FATAL_ERROR "The source package is made of the files git tracks, and "
       "${source_dir} is not a git work tree.")
   endif()
@@ -49,9 +54,8 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
 
-# The source folder's own history only, not that of a work tree around it.
 set(epoch "")
-if(EXISTS "${source_dir}/.git")
+if(in_git)
   execute_process(COMMAND git -C "${source_dir}" log -1 --format=%ct
     OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()

@@ -46,7 +46,7 @@ string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" license "${license}")
 string(STRIP "${license}" license)
 string(REPLACE "\n" "\n " license " ${license}")
 string(REPLACE "\n \n" "\n .\n" license "${license}")
-string(REGEX REPLACE "^Copyright \\([cC]\\) " "" copyright "${CIRCLE_RECTANGLE_COPYRIGHT}")
+set(copyright "${CIRCLE_RECTANGLE_YEARS} ${CIRCLE_RECTANGLE_HOLDER}")
 configure_file(cmake/copyright.in copyright @ONLY)
 
 # copyright holds the licence, so LICENSE itself is not installed twice.

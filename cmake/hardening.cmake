@@ -14,6 +14,9 @@ include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 include(CheckPIESupported)
 
+# The checks print nothing; the messages below say what they found.
+set(CMAKE_REQUIRED_QUIET ON)
+
 option(CIRCLE_RECTANGLE_STATIC "Link the programs statically (static-pie on Linux)" ON)
 option(CIRCLE_RECTANGLE_HARDENING
   "Stack protector, fortified calls, full RELRO and the CPU's control-flow protection" ON)
@@ -29,7 +32,6 @@ int main() { std::cout << 1 << std::endl; return 0; }")
 function(check_link_works compile_flags link_flag result)
   set(CMAKE_REQUIRED_FLAGS "${compile_flags}")
   set(CMAKE_REQUIRED_LINK_OPTIONS ${link_flag})
-  set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles("${iostream_program}" ${result})
 endfunction()
 
@@ -73,7 +75,6 @@ message(STATUS "Linking: ${link_mode}")
 macro(add_supported_flags kind)
   foreach(flag IN ITEMS ${ARGN})
     string(MAKE_C_IDENTIFIER "CIRCLE_RECTANGLE_HAVE${flag}" have)
-    set(CMAKE_REQUIRED_QUIET ON)
     if("${kind}" STREQUAL "compile")
       check_cxx_compiler_flag(${flag} ${have})
     else()
@@ -105,7 +106,6 @@ if(CIRCLE_RECTANGLE_HARDENING AND NOT WIN32)
   # lowers the level it was asked for when the compiler cannot do more.
   # Fortified calls need the optimiser, so a Debug build goes without.
   set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
-  set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_compiles("#include <cstdio>
 #if !defined(__USE_FORTIFY_LEVEL) || __USE_FORTIFY_LEVEL < 3
 #error no _FORTIFY_SOURCE=3
@@ -131,3 +131,4 @@ int main() { return 0; }" CIRCLE_RECTANGLE_HAVE_FORTIFY_3)
     message(STATUS "Hardening: complete, _FORTIFY_SOURCE=${fortify}")
   endif()
 endif()
+unset(CMAKE_REQUIRED_QUIET)
