@@ -1,15 +1,48 @@
-# The documents that go with the programs. On Linux, man pages and the
-# changelog are installed compressed, with gzip -n so that no file name or
-# time goes into them; the Debian copyright file and lintian's overrides sit
-# with the package's documents.
+# The documents that go with the programs, and the release facts read from
+# CHANGELOG.
+#
+# The release notes have one source, CHANGELOG, in Debian's changelog format.
+# Its newest entry must be this version, and its date is the release's: the
+# man pages' date, and the time in every package (SOURCE_DATE_EPOCH, see
+# cpack/config.cmake), the same in a git clone and in an unpacked source
+# package.
+file(STRINGS CHANGELOG newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "CHANGELOG begins \"${newest}\": its newest entry must be "
+    "${PROJECT_NAME} (${PROJECT_VERSION}), the version in project().")
+endif()
+file(STRINGS CHANGELOG trailer REGEX "^ -- .*  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*  " "" release_date "${trailer}")
+execute_process(COMMAND date -u -d "${release_date}" +%s
+  OUTPUT_VARIABLE CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE failed ERROR_QUIET)
+if(failed OR NOT CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "The date of CHANGELOG's newest entry (\"${release_date}\") "
+    "cannot be read: it must be in the form \"Mon, 21 Dec 2026 12:00:00 +0000\".")
+endif()
+execute_process(COMMAND date -u -d "@${CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH}" +%Y-%m-%d
+  OUTPUT_VARIABLE CIRCLE_RECTANGLE_RELEASE_DAY OUTPUT_STRIP_TRAILING_WHITESPACE)
+
 if(WIN32)
-  # In the Windows zip the documents sit beside bin/, where a user looks first.
-  install(FILES README.md LICENSE CHANGELOG DESTINATION .)
-  function(add_man_page program)
+  # In the Windows zip the documents sit beside bin/, where a user looks first,
+  # and the manual is plain text with CR LF line ends, which any Windows
+  # editor opens: each man page rendered by groff (package groff-base).
+  install(FILES README.md LICENSE CHANGELOG ${CIRCLE_RECTANGLE_NOTICES} DESTINATION .)
+  find_program(GROFF groff REQUIRED)
+  function(add_manual_text page name)
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt)
+    add_custom_command(OUTPUT ${output}
+      COMMAND sh -c [["$1" -man -Tascii -P-c -P-b -P-u "$2" | sed 's/$/\r/' > "$3"]]
+        sh ${GROFF} ${page} ${output}
+      DEPENDS ${page} VERBATIM)
+    add_custom_target(manual_${name} ALL DEPENDS ${output})
+    install(FILES ${output} DESTINATION .)
   endfunction()
   return()
 endif()
 
+# On Linux, man pages and the changelog are installed compressed, with gzip -n
+# so that no file name or time goes into them.
 find_program(GZIP gzip REQUIRED)
 
 # Writes ${name}.gz in the build folder from the file at source, and returns
@@ -24,19 +57,6 @@ function(add_gzipped source name result)
   set(${result} ${output} PARENT_SCOPE)
 endfunction()
 
-function(add_man_page program)
-  configure_file(${program}.1.in ${program}.1 @ONLY)
-  add_gzipped(${CMAKE_CURRENT_BINARY_DIR}/${program}.1 ${program}.1 page)
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endfunction()
-
-# The release notes have one source, CHANGELOG, in Debian's changelog format;
-# its newest entry must be this version.
-file(STRINGS CHANGELOG newest LIMIT_COUNT 1)
-if(NOT newest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "CHANGELOG begins \"${newest}\": its newest entry must be "
-    "${PROJECT_NAME} (${PROJECT_VERSION}), the version in project().")
-endif()
 add_gzipped(${PROJECT_SOURCE_DIR}/CHANGELOG changelog changelog)
 
 # The Debian copyright format, with the licence text of LICENSE: each line
@@ -51,6 +71,9 @@ configure_file(cmake/copyright.in copyright @ONLY)
 
 # copyright holds the licence, so LICENSE itself is not installed twice.
 install(FILES README.md ${changelog} ${CMAKE_CURRENT_BINARY_DIR}/copyright
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  ${CIRCLE_RECTANGLE_NOTICES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# lintian's overrides belong to the .deb alone: outside the default install,
+# and packaged only by the DEB generator (cpack/config.cmake).
 install(FILES cmake/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME ${PROJECT_NAME})
+  RENAME ${PROJECT_NAME} COMPONENT deb EXCLUDE_FROM_ALL)

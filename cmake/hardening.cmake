@@ -1,17 +1,20 @@
-# How the programs are linked, and the hardening that release builds get.
+# How the programs are linked, the hardening that release builds get, and the
+# flags that make the programs smaller and quicker to start.
 #
 # Statically linked, a run skips the dynamic loader's work (relocating
 # libstdc++ costs far more than the dialogue itself), and a Windows .exe runs
-# with nothing installed beside it: the C++ runtime, libgcc and winpthread go
-# into it. On Linux the static programs are position-independent (static-pie),
-# so they load at a random address like any other hardened program; packed
-# relative relocations keep their self-relocation at start-up cheap.
+# with nothing installed beside it: the C++ runtime and libgcc go into it. On
+# Linux the static programs are position-independent (static-pie), so they
+# load at a random address like any other hardened program.
 #
-# Each flag is tried first: an older toolchain, or a system without a static C
-# library, still builds, and the configure log says what was left out.
+# Each flag is tried first, and a link flag counts only if the linker takes
+# it without a warning (Debian 12's aarch64 linker warns that it ignores
+# -z pack-relative-relocs, and links anyway). A toolchain without a hardening
+# flag still builds; configure names what it left out, and the hardening test
+# then fails. CIRCLE_RECTANGLE_REQUIRE_HARDENING (on in the CI presets) makes
+# that a configure error instead.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
-include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 # The checks print nothing; the messages below say what they found.
@@ -20,35 +23,40 @@ set(CMAKE_REQUIRED_QUIET ON)
 option(CIRCLE_RECTANGLE_STATIC "Link the programs statically (static-pie on Linux)" ON)
 option(CIRCLE_RECTANGLE_HARDENING
   "Stack protector, fortified calls, full RELRO and the CPU's control-flow protection" ON)
+option(CIRCLE_RECTANGLE_REQUIRE_HARDENING
+  "Fail to configure when the toolchain lacks a piece of the hardening" OFF)
 
 set(hardening_left_out "")
-set(CIRCLE_RECTANGLE_FULLY_HARDENED OFF)
+set(size_left_out "")
 
 # A whole C++ program, so that a check links the static C++ runtime as the
 # programs do, not just an empty main.
 set(iostream_program "#include <iostream>
 int main() { std::cout << 1 << std::endl; return 0; }")
 
-function(check_link_works compile_flags link_flag result)
+# Links iostream_program with the given flags, the link mode's flags and
+# --fatal-warnings, so that a flag the linker warns about counts as missing.
+function(check_link_works compile_flags link_flags result)
   set(CMAKE_REQUIRED_FLAGS "${compile_flags}")
-  set(CMAKE_REQUIRED_LINK_OPTIONS ${link_flag})
+  set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,--fatal-warnings ${link_mode_flags} ${link_flags})
   check_cxx_source_compiles("${iostream_program}" ${result})
 endfunction()
 
 set(link_mode dynamic)
+set(link_mode_flags "")
 if(CIRCLE_RECTANGLE_STATIC)
   if(NOT WIN32)
-    check_link_works("-fPIE" -static-pie CIRCLE_RECTANGLE_HAVE_STATIC_PIE)
+    check_link_works("-fPIE" -static-pie CIRCLE_RECTANGLE_LINKS_STATIC_PIE)
   endif()
-  if(CIRCLE_RECTANGLE_HAVE_STATIC_PIE)
+  if(CIRCLE_RECTANGLE_LINKS_STATIC_PIE)
     set(link_mode static-pie)
   else()
-    check_link_works("" -static CIRCLE_RECTANGLE_HAVE_STATIC)
-    if(CIRCLE_RECTANGLE_HAVE_STATIC)
+    check_link_works("" -static CIRCLE_RECTANGLE_LINKS_STATIC)
+    if(CIRCLE_RECTANGLE_LINKS_STATIC)
       set(link_mode static)
       # mingw-w64 has no static-pie; its .exe files are relocatable anyway.
       if(NOT WIN32)
-        list(APPEND hardening_left_out "-static-pie")
+        list(APPEND hardening_left_out -static-pie)
       endif()
     else()
       message(WARNING "A static link does not work here (is the static C library, "
@@ -62,26 +70,27 @@ if(NOT WIN32)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 endif()
 if(link_mode STREQUAL "static-pie")
-  add_link_options(-static-pie)
+  set(link_mode_flags -static-pie)
 elseif(link_mode STREQUAL "static")
-  add_link_options(-static)
+  set(link_mode_flags -static)
 elseif(NOT WIN32)
-  check_pie_supported(OUTPUT_VARIABLE pie_output LANGUAGES CXX)
+  check_pie_supported(LANGUAGES CXX)
 endif()
+add_link_options(${link_mode_flags})
 message(STATUS "Linking: ${link_mode}")
 
 # Adds each compile or link flag that the toolchain takes; the others go to
-# hardening_left_out.
-macro(add_supported_flags kind)
+# the list named by left_out.
+macro(add_supported_flags kind left_out)
   foreach(flag IN ITEMS ${ARGN})
-    string(MAKE_C_IDENTIFIER "CIRCLE_RECTANGLE_HAVE${flag}" have)
+    string(MAKE_C_IDENTIFIER "CIRCLE_RECTANGLE_TAKES${flag}" have)
     if("${kind}" STREQUAL "compile")
       check_cxx_compiler_flag(${flag} ${have})
     else()
-      check_linker_flag(CXX ${flag} ${have})
+      check_link_works("" ${flag} ${have})
     endif()
     if(NOT ${have})
-      list(APPEND hardening_left_out ${flag})
+      list(APPEND ${left_out} ${flag})
     elseif("${kind}" STREQUAL "compile")
       add_compile_options(${flag})
     else()
@@ -93,14 +102,18 @@ endmacro()
 # Hardening for Linux. The Windows linker's defaults already give the .exe
 # files ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and a non-executable stack and
 # heap (NX_COMPAT).
-if(CIRCLE_RECTANGLE_HARDENING AND NOT WIN32)
+if(WIN32)
+  # Nothing to configure: the hardening test reads the .exe files' headers.
+elseif(NOT CIRCLE_RECTANGLE_HARDENING)
+  message(STATUS "Hardening: off (CIRCLE_RECTANGLE_HARDENING=OFF)")
+else()
   set(compile_flags -fstack-protector-strong -fstack-clash-protection)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     list(APPEND compile_flags -fcf-protection)
   elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
     list(APPEND compile_flags -mbranch-protection=standard)
   endif()
-  add_supported_flags(compile ${compile_flags})
+  add_supported_flags(compile hardening_left_out ${compile_flags})
 
   # Level 3 where the compiler and the C library support it; glibc quietly
   # lowers the level it was asked for when the compiler cannot do more.
@@ -119,16 +132,34 @@ int main() { return 0; }" CIRCLE_RECTANGLE_HAVE_FORTIFY_3)
   endif()
   add_compile_options(-U_FORTIFY_SOURCE "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=${fortify}>")
 
-  add_supported_flags(link -Wl,-z,relro -Wl,-z,now -Wl,-z,pack-relative-relocs)
+  add_supported_flags(link hardening_left_out -Wl,-z,relro -Wl,-z,now)
 
-  if(link_mode STREQUAL "static-pie" AND NOT hardening_left_out)
-    set(CIRCLE_RECTANGLE_FULLY_HARDENED ON)
-  endif()
   if(hardening_left_out)
     list(JOIN hardening_left_out " " left_out)
-    message(STATUS "Hardening: left out ${left_out} (not supported by this toolchain)")
+    if(CIRCLE_RECTANGLE_REQUIRE_HARDENING)
+      message(FATAL_ERROR "Hardening: this toolchain does not support ${left_out}, and "
+        "CIRCLE_RECTANGLE_REQUIRE_HARDENING is on.")
+    endif()
+    message(WARNING "Hardening: left out ${left_out} (not supported by this toolchain); "
+      "the hardening test will fail. -DCIRCLE_RECTANGLE_HARDENING=OFF builds without "
+      "hardening on purpose.")
   else()
-    message(STATUS "Hardening: complete, _FORTIFY_SOURCE=${fortify}")
+    message(STATUS "Hardening: complete, ${link_mode}, _FORTIFY_SOURCE=${fortify}")
+  endif()
+endif()
+
+# Size and start-up, not hardening: packed relative relocations (DT_RELR) make
+# a static-pie program's self-relocation at start-up cheaper, and section
+# garbage collection drops the library code nothing calls. A toolchain
+# without them builds larger programs, with nothing else lost.
+if(NOT WIN32)
+  add_supported_flags(compile size_left_out -ffunction-sections -fdata-sections)
+  add_supported_flags(link size_left_out -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+  if(size_left_out)
+    list(JOIN size_left_out " " left_out)
+    message(STATUS "Size and start-up: left out ${left_out} (not supported by this toolchain)")
+  else()
+    message(STATUS "Size and start-up: section garbage collection, packed relative relocations")
   endif()
 endif()
 unset(CMAKE_REQUIRED_QUIET)

@@ -1,10 +1,9 @@
-# Cross-builds the Linux programs for 64-bit ARM with Debian's cross compilers
+# Cross-builds the Linux programs for 64-bit ARM with Debian's cross compiler
 # (package g++-aarch64-linux-gnu), and runs them under qemu's user-mode
 # emulator (package qemu-user) for the tests.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
@@ -19,6 +18,3 @@ find_program(QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
 endif()
-
-# The .deb is for arm64, not for the machine that builds it.
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)

@@ -1,13 +1,13 @@
 # Cross-builds 64-bit Windows console programs with Debian's mingw-w64
-# toolchain (posix threads flavour), and runs them under wine for the tests.
+# toolchain, and runs them under wine for the tests.
+#
+# The win32 threads flavour (package g++-mingw-w64-x86-64-win32): the programs
+# start no thread, and the posix flavour would link winpthreads into every
+# .exe, a library whose notice would then have to travel with it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_OBJDUMP x86_64-w64-mingw32-objdump CACHE FILEPATH "objdump for Windows binaries")
-set(CMAKE_STRIP x86_64-w64-mingw32-strip CACHE FILEPATH "strip for Windows binaries")
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -2,7 +2,7 @@
 # The lint checks, the same for CI and for a maintainer: clang-format on the
 # programs and the benchmark's C, clang-tidy and cppcheck on the programs.
 #
-#     tests/lint.sh
+#     tools/lint.sh
 #
 # clang-tidy reads the compile commands of build/default, configured here if
 # it is not yet. Needs clang-format, clang-tidy and cppcheck.

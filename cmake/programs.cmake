@@ -1,0 +1,30 @@
+# add_program(NAME DESCRIPTION): the program NAME from NAME/NAME.cpp, with
+# what every program here gets: C++17, the warnings, its install rule and its
+# man page (NAME/NAME.1.in); on Windows its version information, whose
+# FileDescription is DESCRIPTION. The version comes from project(), the
+# holder from LICENSE, the man page's date from CHANGELOG.
+if(WIN32)
+  enable_language(RC)
+endif()
+
+function(add_program name description)
+  add_executable(${name} ${name}.cpp)
+  target_compile_features(${name} PRIVATE cxx_std_17)
+  target_compile_options(${name} PRIVATE
+    $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic;-Wconversion>)
+  install(TARGETS ${name})
+
+  # The page's .TH line takes the version and the date of the release.
+  configure_file(${name}.1.in ${name}.1 @ONLY)
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
+  if(WIN32)
+    set(program ${name})
+    set(copyright "${CIRCLE_RECTANGLE_COPYRIGHT}")
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${name}.rc @ONLY)
+    target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
+    add_manual_text(${page} ${name})
+  else()
+    add_gzipped(${page} ${name}.1 gzipped)
+    install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endfunction()
