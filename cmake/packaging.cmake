@@ -28,8 +28,6 @@ if(NOT Python3_Interpreter_FOUND)
     "packages the same bytes for every builder.")
 endif()
 set(CPACK_CIRCLE_RECTANGLE_PYTHON ${Python3_EXECUTABLE})
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack/config.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack/post-build.cmake)
 # Read by cpack/config.cmake and cpack/post-build.cmake.
