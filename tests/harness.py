@@ -13,10 +13,13 @@ so CR LF is expected exactly where the runtime's text mode writes it.
 
 import argparse
 import os
+import re
+import resource
 import select
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -88,6 +91,63 @@ class Program:
             return self.run(stdin, stdout=write_end)
         finally:
             os.close(write_end)
+
+    @property
+    def windows(self):
+        """A Windows program (it writes CR LF), run under wine."""
+        return self.newline == "\r\n"
+
+    def run_into_capped_file(self, stdin, limit):
+        """Runs the program with standard output a regular file that may grow to limit bytes.
+
+        The file size limit (RLIMIT_FSIZE) makes a write past it fail with
+        EFBIG; SIGXFSZ, which would kill the program first, is ignored.
+        Returns the CompletedProcess and what the file holds.
+        """
+        def cap():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        with tempfile.TemporaryFile() as output:
+            result = self.run(stdin, stdout=output, preexec_fn=cap)
+            output.seek(0)
+            return result, output.read()
+
+    def run_at_terminal(self, answers):
+        """Runs the program at a pseudo-terminal, typing as a person would.
+
+        answers is a list of (prompt, line): each line is typed once the
+        screen ends with its prompt.  Returns what the screen shows: the
+        program's output and the terminal's echo of what was typed, with the
+        line ends a terminal shows (CR LF).
+        """
+        main, secondary = os.openpty()
+        process = subprocess.Popen(self.command, stdin=secondary, stdout=secondary,
+                                   stderr=secondary, start_new_session=True)
+        os.close(secondary)
+        screen = b""
+        deadline = time.monotonic() + TIMEOUT
+        try:
+            for prompt, line in answers + [(None, None)]:
+                while prompt is None or not screen.endswith(prompt):
+                    remaining = deadline - time.monotonic()
+                    if remaining <= 0 or not select.select([main], [], [], remaining)[0]:
+                        return screen
+                    try:
+                        chunk = os.read(main, 4096)
+                    except OSError:  # EIO: the program has closed the terminal
+                        chunk = b""
+                    if not chunk:
+                        return screen
+                    screen += chunk
+                os.write(main, line)
+        finally:
+            os.close(main)
+            try:
+                process.wait(TIMEOUT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
 
     def start(self):
         """Starts the program with piped standard streams for a live dialogue."""
@@ -293,6 +353,42 @@ class ProgramTestCase(unittest.TestCase):
             result = self.program.run_with_reader_leaving(self.text(upto), before, after)
             self.assertEqual(result.stdout, self.text(upto))
             self.assert_reports(name, result, WRITE_FAILURE)
+
+    def check_write_failure_at_every_byte(self, name, stdin, expected):
+        """Standard output a file that fills up after k bytes, for every k.
+
+        Each run ends with the file holding the first k bytes of expected, status
+        1 and the write failure reported, whichever write met the limit: a
+        prompt, a result line or the closing empty line.  With room for the
+        whole output, status 0.
+        """
+        expected = self.text(expected)
+        for limit in range(len(expected) + 1):
+            with self.subTest(limit=limit):
+                result, written = self.program.run_into_capped_file(stdin, limit)
+                self.assertEqual(written, expected[:limit])
+                if limit < len(expected):
+                    self.assert_reports(name, result, WRITE_FAILURE)
+                else:
+                    self.assertEqual((result.stderr, result.returncode), (b"", 0))
+
+    def check_terminal_session(self, program_name, answers):
+        """The session README.md shows for program_name, at a real terminal.
+
+        README.md has a block that starts with the line "$ program_name" and
+        ends with a line "$": what a terminal shows when a person runs the
+        program and types the answers.  The program runs at a pseudo-terminal,
+        each answer typed once its prompt is on the screen, and the screen must
+        be that block, byte for byte.
+        """
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            blocks = re.findall(rf"^```\n\$ {program_name}\n(.*?)^\$\n```$", f.read(),
+                                re.MULTILINE | re.DOTALL)
+        self.assertEqual(len(blocks), 1, f"README.md has no one session of {program_name}")
+        screen = self.program.run_at_terminal([(self.text(prompt), line.encode("ascii") + b"\n")
+                                               for prompt, line in answers])
+        self.assertEqual(screen, blocks[0].replace("\n", "\r\n").encode("ascii"))
 
     def check_read_failures(self, name, expected):
         """A read the system refuses is answered as a failed read, then reported.

@@ -44,6 +44,16 @@ RESULT_ROWS = [
     # Kept in double precision these would print 15.708 and 0.785397.
     ("2.5: the circumference is stored in single precision", b"2.5\n", "19.6349", "15.7079"),
     ("0.5: the area is stored in single precision", b"0.5\n", "0.785398", "3.14159"),
+    # The square is rounded to single precision before it meets the factor:
+    # squared in double precision these areas would print 0.817128, 24.4545
+    # and 69.6933.
+    ("0.51: the square is rounded to single precision", b"0.51\n", "0.817127", "3.20442"),
+    ("2.79: the square is rounded to single precision", b"2.79\n", "24.4544", "17.5301"),
+    ("4.71: the square is rounded to single precision", b"4.71\n", "69.6934", "29.5938"),
+    # The radius is read in single precision before it meets the factor: read
+    # in double precision these circumferences would print 27.9602 and 32.107.
+    ("4.45: the radius is read in single precision", b"4.45\n", "62.2113", "27.9601"),
+    ("5.11: the radius is read in single precision", b"5.11\n", "82.0335", "32.1071"),
     # The area is exactly 244544.5 as a float: six digits round half to even.
     ("279: the printed area rounds half to even", b"279\n", "244544", "1753.01"),
     ("44.6: an area of exactly 6249.125", b"44.6\n", "6249.12", "280.23"),
@@ -166,6 +176,21 @@ class Dialogue(harness.ProgramTestCase):
 class WriteFailure(harness.ProgramTestCase):
     def test_output_that_cannot_be_written(self):
         self.check_write_failures("circle", b"5\n", HEADING + PROMPT, after=b"5\n")
+
+    def test_output_cut_at_every_byte(self):
+        # The file size limit breaks wine itself, not just the program's
+        # writes; under wine the failures above (/dev/full, a closed
+        # descriptor, a reader that leaves) stand for this.
+        if self.program.windows:
+            self.skipTest("a file size limit stops wine itself")
+        self.check_write_failure_at_every_byte("circle", b"5\n", HEADING + PROMPT + results("78.5397", "31.4159"))
+
+
+class Terminal(harness.ProgramTestCase):
+    """The session README.md shows, typed at a real terminal."""
+
+    def test_readme_session(self):
+        self.check_terminal_session("circle", [(PROMPT, "5")])
 
 
 class ReadFailure(harness.ProgramTestCase):

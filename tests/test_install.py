@@ -1,5 +1,10 @@
 """Installs the build into a temporary prefix and runs the installed circle once.
 
+The install is of the default component, which writes its own manifest
+(install_manifest_Unspecified.txt): the build's install_manifest.txt stays
+what the user's own install wrote, so that removing the files it lists still
+uninstalls their programs.
+
     test_install.py --cmake CMAKE --build-dir DIR --config CONFIG --program-name circle[.exe]
                     [--emulator CMD]... [--newline lf|crlf] [--man]
 
@@ -17,15 +22,26 @@ import unittest
 import harness
 
 
+def read_if_there(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
 class Install(unittest.TestCase):
     options = None  # set below
 
     def test_installed_circle_runs(self):
         options = self.options
+        manifest = os.path.join(options.build_dir, "install_manifest.txt")
+        before = read_if_there(manifest)
         with tempfile.TemporaryDirectory() as prefix:
             subprocess.run([options.cmake, "--install", options.build_dir, "--config",
-                            options.config, "--prefix", prefix],
+                            options.config, "--component", "Unspecified", "--prefix", prefix],
                            check=True, stdout=subprocess.DEVNULL)
+            self.assertEqual(read_if_there(manifest), before, "the user's manifest changed")
             program = harness.program_from(options,
                                            os.path.join(prefix, "bin", options.program_name))
             result = program.run(b"5\n")
@@ -37,6 +53,8 @@ class Install(unittest.TestCase):
 
             installed = {os.path.relpath(os.path.join(folder, name), prefix)
                          for folder, _, names in os.walk(prefix) for name in names}
+            # lintian's overrides belong to the .deb alone.
+            self.assertFalse([path for path in installed if "lintian" in path], installed)
             self.assertTrue(any(path.endswith("README.md") for path in installed), installed)
             if not options.man:
                 self.assertIn("LICENSE", installed)

@@ -144,6 +144,21 @@ class WriteFailure(harness.ProgramTestCase):
     def test_output_that_cannot_be_written(self):
         self.check_write_failures("rectangle", b"4\n5\n", ASKED, before=b"4\n", after=b"5\n")
 
+    def test_output_cut_at_every_byte(self):
+        # The file size limit breaks wine itself, not just the program's
+        # writes; under wine the failures above (/dev/full, a closed
+        # descriptor, a reader that leaves) stand for this.
+        if self.program.windows:
+            self.skipTest("a file size limit stops wine itself")
+        self.check_write_failure_at_every_byte("rectangle", b"4\n5\n", ASKED + results("20", "18"))
+
+
+class Terminal(harness.ProgramTestCase):
+    """The session README.md shows, typed at a real terminal."""
+
+    def test_readme_session(self):
+        self.check_terminal_session("rectangle", [(LENGTH_PROMPT, "4"), (WIDTH_PROMPT, "5")])
+
 
 class ReadFailure(harness.ProgramTestCase):
     def test_input_that_cannot_be_read(self):
