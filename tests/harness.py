@@ -102,16 +102,21 @@ class Program:
 
         The file size limit (RLIMIT_FSIZE) makes a write past it fail with
         EFBIG; SIGXFSZ, which would kill the program first, is ignored.
-        Returns the CompletedProcess and what the file holds.
+        Returns a CompletedProcess whose stdout is what the file holds.
         """
         def cap():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
-        with tempfile.TemporaryFile() as output:
-            result = self.run(stdin, stdout=output, preexec_fn=cap)
-            output.seek(0)
-            return result, output.read()
+        def run_once():
+            # A file of its own for each run, so that a retry starts empty.
+            with tempfile.TemporaryFile() as output:
+                result = self._run_once(stdin, dict(stdout=output, preexec_fn=cap))
+                output.seek(0)
+                result.stdout = output.read()
+                return result
+
+        return self._retried(run_once)
 
     def run_at_terminal(self, answers):
         """Runs the program at a pseudo-terminal, typing as a person would.
@@ -365,8 +370,8 @@ class ProgramTestCase(unittest.TestCase):
         expected = self.text(expected)
         for limit in range(len(expected) + 1):
             with self.subTest(limit=limit):
-                result, written = self.program.run_into_capped_file(stdin, limit)
-                self.assertEqual(written, expected[:limit])
+                result = self.program.run_into_capped_file(stdin, limit)
+                self.assertEqual(result.stdout, expected[:limit])
                 if limit < len(expected):
                     self.assert_reports(name, result, WRITE_FAILURE)
                 else:
@@ -381,6 +386,10 @@ class ProgramTestCase(unittest.TestCase):
         each answer typed once its prompt is on the screen, and the screen must
         be that block, byte for byte.
         """
+        if self.program.windows:
+            # Seen under wine 8: "\x1b[?25l" around the output, and CR CR LF
+            # for each line end. The Windows console is no Linux terminal.
+            self.skipTest("wine at a Linux terminal writes control sequences of its own")
         readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
         with open(readme, encoding="utf-8") as f:
             blocks = re.findall(rf"^```\n\$ {program_name}\n(.*?)^\$\n```$", f.read(),
