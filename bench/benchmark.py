@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Measures circle and rectangle against the same dialogues in plain C stdio.
 
-    python3 bench/benchmark.py [--runs N]
+    bench/benchmark.py [--runs N] [--quick]
 
 Builds the project's Release build (the default preset) and, next to it in
 build/bench, the C versions (bench/*.c) with the flags a hardened Debian
 package gets (dpkg-buildflags with hardening=+all), then prints one row as
 each is measured: instructions per run counted by callgrind (repeatable on a
 busy machine), peak memory, and wall time from hyperfine.  Each row shows
-ours, the C floor and ours / C; the flags of both sides come first.
-Needs valgrind, hyperfine, time(1), a C compiler, cmake and ninja.
+ours, the C floor and ours / C; the flags of both sides come first, and each
+program's stripped size. --quick measures small inputs with few runs: a smoke
+test that every measure still runs, whose figures mean little.
+Needs valgrind, hyperfine, time(1), a C compiler, strip, cmake and ninja.
 """
 
 import argparse
@@ -31,7 +33,7 @@ MB = 1024 * 1024
 
 # Each tool the benchmark runs, and the Debian package that has it.
 TOOLS = {"cmake": "cmake", "ninja": "ninja-build", "valgrind": "valgrind",
-         "hyperfine": "hyperfine", "/usr/bin/time": "time"}
+         "hyperfine": "hyperfine", "/usr/bin/time": "time", "strip": "binutils"}
 
 # What dpkg-buildflags gives with DEB_BUILD_MAINT_OPTIONS=hardening=+all on
 # Debian 12, for a machine without dpkg-dev; PIE is gcc's default there.
@@ -104,6 +106,14 @@ def input_file(name, lead, size, tail):
     return path
 
 
+def stripped_size(program):
+    """The size of program without its symbols and debugging sections, as a package has it."""
+    with tempfile.TemporaryDirectory() as scratch:
+        copy = os.path.join(scratch, "stripped")
+        subprocess.run(["strip", "-o", copy, program], check=True)
+        return os.path.getsize(copy)
+
+
 def same_output(ours, floor, stdin):
     """Both versions must answer alike, or the comparison means nothing."""
     outputs = []
@@ -160,14 +170,25 @@ def report(label, ours, floor, form):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
     parser.add_argument("--runs", type=int, default=300, help="hyperfine runs per command")
+    parser.add_argument("--quick", action="store_true",
+                        help="small inputs and 10 runs: a smoke test, not a measurement")
     options = parser.parse_args()
+    scale = 10 if options.quick else 1
+    if options.quick:
+        options.runs = 10
     cc = os.environ.get("CC", "cc")
     check_tools(cc)
     programs = build(cc)
 
-    spaces_10 = input_file("spaces-10MB", b" ", 10 * MB, b"5\n")
-    digits_1 = input_file("digits-1MB", b"1", MB, b"\n")
-    spaces_100 = input_file("spaces-100MB", b" ", 100 * MB, b"5\n")
+    spaces_10 = input_file(f"spaces-{10 / scale:g}MB", b" ", 10 * MB // scale, b"5\n")
+    digits_1 = input_file(f"digits-{1 / scale:g}MB", b"1", MB // scale, b"\n")
+    spaces_100 = input_file(f"spaces-{100 / scale:g}MB", b" ", 100 * MB // scale, b"5\n")
+
+    for name in ("circle", "rectangle"):
+        ours, floor = programs[name]
+        print(f"{name}: stripped size {stripped_size(ours):,} bytes, linked statically "
+              f"(the C floor: {stripped_size(floor):,} bytes, and the C library beside it)")
+    print()
 
     print(ROW.format("measure", "ours", "C stdio", "ours/C"), flush=True)
     for name, answer in (("circle", "5"), ("rectangle", "4 5")):
@@ -177,13 +198,13 @@ def main():
         for stdin in (one, spaces_10):
             same_output(ours, floor, stdin)
         for what, stdin in ((f"one run ({answer})", one),
-                            ("10 MB of whitespace, then 5", spaces_10),
-                            ("1 MB of digits", digits_1)):
+                            (f"{10 / scale:g} MB of whitespace, then 5", spaces_10),
+                            (f"{1 / scale:g} MB of digits", digits_1)):
             report(f"{name}: instructions, {what}", instructions(ours, stdin),
                    instructions(floor, stdin), "{:,}")
         report(f"{name}: peak memory (KiB), one run", peak_memory_kib(ours, one),
                peak_memory_kib(floor, one), "{:,}")
-        report(f"{name}: peak memory (KiB), 100 MB of whitespace",
+        report(f"{name}: peak memory (KiB), {100 / scale:g} MB of whitespace",
                peak_memory_kib(ours, spaces_100), peak_memory_kib(floor, spaces_100), "{:,}")
         ours_s, floor_s = wall_seconds([ours, floor], one, options.runs)
         report(f"{name}: wall time (ms), one run", ours_s * 1000, floor_s * 1000, "{:.2f}")
