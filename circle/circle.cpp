@@ -8,6 +8,9 @@ int main()
     // before a read.
     std::ios_base::sync_with_stdio(false);
 
+    // Every text is exact on purpose, spaces included, "radius(1/2 of diameter)"
+    // without a space before the parenthesis too: users and scripts rely on
+    // these bytes. Do not correct them.
     std::cout << "\n\n Find the area and circumference of any circle :\n";
     std::cout << " Input the radius(1/2 of diameter) of a circle : ";
 
