@@ -20,6 +20,12 @@ if(failed OR NOT CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   message(FATAL_ERROR "The date of CHANGELOG's newest entry (\"${release_date}\") "
     "cannot be read: it must be in the form \"Mon, 21 Dec 2026 12:00:00 +0000\".")
 endif()
+string(TIMESTAMP now "%s" UTC)
+if(CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH GREATER now)
+  message(WARNING "CHANGELOG's newest entry is dated in the future (${release_date}): the "
+    "files of a source package made now would be newer than any build of them, which then "
+    "regenerates itself over and over until that time.")
+endif()
 execute_process(COMMAND date -u -d "@${CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH}" +%Y-%m-%d
   OUTPUT_VARIABLE CIRCLE_RECTANGLE_RELEASE_DAY OUTPUT_STRIP_TRAILING_WHITESPACE)
 
