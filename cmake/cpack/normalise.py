@@ -125,16 +125,10 @@ def normal_deb(data, epoch, built_using):
 
     members = []
     for name, content in ar_members(data):
-        if name.startswith("control.tar"):
-            content = normal_tar(content, epoch, edit)
-        elif name.startswith("data.tar"):
-            content = normal_tar(content, epoch)
-        if name.endswith(".tar.gz"):
-            content = gzipped(content)
-        elif name.endswith(".tar"):
-            pass
-        elif name != "debian-binary":
-            raise ValueError(f"a .deb member this script cannot rewrite: {name}")
+        if name.startswith(("control.tar", "data.tar")):
+            if name not in ("control.tar.gz", "data.tar.gz"):
+                raise ValueError(f"a .deb member this script cannot rewrite: {name}")
+            content = gzipped(normal_tar(content, epoch, edit))
         members.append((name, content))
     return ar_archive(members, epoch)
 
