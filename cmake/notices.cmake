@@ -44,6 +44,8 @@ macro(add_notice title licence text)
     list(APPEND packages ${owner})
   endforeach()
   list(REMOVE_DUPLICATES packages)
+  string(REPLACE ";" ", " libraries "${ARGN}")
+  string(REPLACE ";" ", " holders "${packages}")
   list(GET packages 0 package)
   execute_process(COMMAND ${DPKG_QUERY} -W "-f=\${source:Package} \${source:Version}" ${package}
     OUTPUT_VARIABLE source COMMAND_ERROR_IS_FATAL ANY)
@@ -54,7 +56,7 @@ macro(add_notice title licence text)
   file(READ /usr/share/doc/${package}/copyright copyright)
   string(APPEND notices "\n${title}\n"
     "  Licence: ${licence}\n"
-    "  Linked from: ${ARGN} (Debian package ${package})\n"
+    "  Linked from: ${libraries} (Debian: ${holders})\n"
     "  Source: Debian source package ${source_package}, version ${source_version}\n"
     "          (apt-get source ${source_package}=${source_version})\n")
   string(APPEND sections "\n==== ${title}: Debian's copyright file of ${package}\n\n${copyright}")
