@@ -59,12 +59,12 @@ fi
 first=$scratch/one
 second=$second_parent/a/longer/path/two
 
-build() { # folder umask workflow... (run as "${as[@]}")
+build() { # folder umask workflow..., run as "${as[@]}"
     local folder=$1 mask=$2
     shift 2
     (umask "$mask" && git clone --quiet "$root" "$folder")
     if ((${#as[@]})); then
-        chown -R nobody: "$(dirname "$(dirname "$(dirname "$folder")")")"
+        chown -R nobody: "$folder"
     fi
     for workflow in "$@"; do
         (cd "$folder" && umask "$mask" &&
