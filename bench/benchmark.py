@@ -180,9 +180,13 @@ def main():
     check_tools(cc)
     programs = build(cc)
 
-    spaces_10 = input_file(f"spaces-{10 / scale:g}MB", b" ", 10 * MB // scale, b"5\n")
-    digits_1 = input_file(f"digits-{1 / scale:g}MB", b"1", MB // scale, b"\n")
-    spaces_100 = input_file(f"spaces-{100 / scale:g}MB", b" ", 100 * MB // scale, b"5\n")
+    def megabytes(n):
+        """The size of an input of n MB, as --quick scales it."""
+        return f"{n / scale:g}"
+
+    spaces_10 = input_file(f"spaces-{megabytes(10)}MB", b" ", 10 * MB // scale, b"5\n")
+    digits_1 = input_file(f"digits-{megabytes(1)}MB", b"1", MB // scale, b"\n")
+    spaces_100 = input_file(f"spaces-{megabytes(100)}MB", b" ", 100 * MB // scale, b"5\n")
 
     for name in ("circle", "rectangle"):
         ours, floor = programs[name]
@@ -198,13 +202,13 @@ def main():
         for stdin in (one, spaces_10):
             same_output(ours, floor, stdin)
         for what, stdin in ((f"one run ({answer})", one),
-                            (f"{10 / scale:g} MB of whitespace, then 5", spaces_10),
-                            (f"{1 / scale:g} MB of digits", digits_1)):
+                            (f"{megabytes(10)} MB of whitespace, then 5", spaces_10),
+                            (f"{megabytes(1)} MB of digits", digits_1)):
             report(f"{name}: instructions, {what}", instructions(ours, stdin),
                    instructions(floor, stdin), "{:,}")
         report(f"{name}: peak memory (KiB), one run", peak_memory_kib(ours, one),
                peak_memory_kib(floor, one), "{:,}")
-        report(f"{name}: peak memory (KiB), {100 / scale:g} MB of whitespace",
+        report(f"{name}: peak memory (KiB), {megabytes(100)} MB of whitespace",
                peak_memory_kib(ours, spaces_100), peak_memory_kib(floor, spaces_100), "{:,}")
         ours_s, floor_s = wall_seconds([ours, floor], one, options.runs)
         report(f"{name}: wall time (ms), one run", ours_s * 1000, floor_s * 1000, "{:.2f}")
