@@ -22,12 +22,14 @@ if(NOT DPKG_QUERY)
     "-DCIRCLE_RECTANGLE_STATIC=OFF to link dynamically, which needs no notices.")
 endif()
 
-# Appends to notices the part for one library: its name, its licence, the
-# Debian source package it comes from, that package's copyright file and the
-# licence text a copy must carry (a file of /usr/share/common-licenses, or
-# NONE where the copyright file holds the whole licence).
+# Adds one library: its name, its licence and the Debian source package it
+# comes from to notices, that source to built_using, and to sections that
+# package's copyright file and the licence text a copy must carry (a file of
+# /usr/share/common-licenses, or NONE where the copyright file holds the whole
+# licence).
 set(notices "")
 set(built_using "")
+set(sections "")
 macro(add_notice title licence text)
   set(packages "")
   foreach(library IN ITEMS ${ARGN})
@@ -66,7 +68,6 @@ macro(add_notice title licence text)
   endif()
 endmacro()
 
-set(sections "")
 if(WIN32)
   add_notice("The mingw-w64 runtime" "ZPL-2.1 and public domain, as its copyright file says"
     NONE libmingw32.a libmingwex.a)
