@@ -1,4 +1,11 @@
+#include <cfloat>
 #include <iostream>
+
+// The roundings below happen only where float and double arithmetic is done
+// in float and double. x87 arithmetic (32-bit x86 without SSE2) keeps every
+// intermediate in extended precision, skips them and prints wrong areas.
+static_assert(FLT_EVAL_METHOD == 0, "float and double arithmetic must be done in their own "
+                                    "precision: on 32-bit x86 build with -msse2 -mfpmath=sse");
 
 int main()
 {

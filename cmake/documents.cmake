@@ -2,10 +2,14 @@
 # CHANGELOG.
 #
 # The release notes have one source, CHANGELOG, in Debian's changelog format.
-# Its newest entry must be this version, and its date is the release's: the
-# man pages' date, and the time in every package (SOURCE_DATE_EPOCH, see
-# cpack/config.cmake), the same in a git clone and in an unpacked source
-# package.
+# Its newest entry must be this version.
+#
+# The release's time is the one time in everything a build makes: the man
+# pages' date, and the time of every file in every package. It is the date of
+# CHANGELOG's newest entry, the same in a git clone and in an unpacked source
+# package, unless the caller sets SOURCE_DATE_EPOCH (seconds since 1970, UTC)
+# at configure time, as a distribution's build does. packaging/config.cmake
+# hands it to cpack.
 file(STRINGS CHANGELOG newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "CHANGELOG begins \"${newest}\": its newest entry must be "
@@ -14,14 +18,20 @@ endif()
 file(STRINGS CHANGELOG trailer REGEX "^ -- .*  " LIMIT_COUNT 1)
 string(REGEX REPLACE "^ -- .*  " "" release_date "${trailer}")
 execute_process(COMMAND date -u -d "${release_date}" +%s
-  OUTPUT_VARIABLE CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+  OUTPUT_VARIABLE changelog_time OUTPUT_STRIP_TRAILING_WHITESPACE
   RESULT_VARIABLE failed ERROR_QUIET)
-if(failed OR NOT CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+if(failed OR NOT changelog_time MATCHES "^[0-9]+$")
   message(FATAL_ERROR "The date of CHANGELOG's newest entry (\"${release_date}\") "
     "cannot be read: it must be in the form \"Mon, 21 Dec 2026 12:00:00 +0000\".")
 endif()
-string(TIMESTAMP now "%s" UTC)
-if(CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH GREATER now)
+if("$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+  set(CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+  set(CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH ${changelog_time})
+endif()
+# The real clock: string(TIMESTAMP) would answer with SOURCE_DATE_EPOCH.
+execute_process(COMMAND date -u +%s OUTPUT_VARIABLE now OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(changelog_time GREATER now)
   message(WARNING "CHANGELOG's newest entry is dated in the future (${release_date}): the "
     "files of a source package made now would be newer than any build of them, which then "
     "regenerates itself over and over until that time.")
@@ -32,15 +42,17 @@ execute_process(COMMAND date -u -d "@${CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH}" +%Y-
 if(WIN32)
   # In the Windows zip the documents sit beside bin/, where a user looks first,
   # and the manual is plain text with CR LF line ends, which any Windows
-  # editor opens: each man page rendered by groff (package groff-base).
+  # editor opens: each man page rendered by groff (package groff-base),
+  # left-aligned, never hyphenated and never broken after a hyphen, so that
+  # every word and option can be searched for.
   install(FILES README.md LICENSE CHANGELOG ${CIRCLE_RECTANGLE_NOTICES} DESTINATION .)
   find_program(GROFF groff REQUIRED)
   function(add_manual_text page name)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt)
     add_custom_command(OUTPUT ${output}
-      COMMAND sh -c [["$1" -man -Tascii -P-c -P-b -P-u "$2" | sed 's/$/\r/' > "$3"]]
+      COMMAND sh -c [[{ echo '.cflags 0 -'; sed '1a .ad l' "$2"; } | "$1" -man -rHY=0 -Tascii -P-c -P-b -P-u | sed 's/$/\r/' > "$3"]]
         sh ${GROFF} ${page} ${output}
-      DEPENDS ${page} VERBATIM)
+      DEPENDS ${page} ${GROFF} VERBATIM)
     add_custom_target(manual_${name} ALL DEPENDS ${output})
     install(FILES ${output} DESTINATION .)
   endfunction()
@@ -57,7 +69,7 @@ function(add_gzipped source name result)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
   add_custom_command(OUTPUT ${output}
     COMMAND ${GZIP} -9 -n -c ${source} > ${output}
-    DEPENDS ${source} VERBATIM)
+    DEPENDS ${source} ${GZIP} VERBATIM)
   string(MAKE_C_IDENTIFIER "gzip_${name}" target)
   add_custom_target(${target} ALL DEPENDS ${output})
   set(${result} ${output} PARENT_SCOPE)
@@ -73,13 +85,13 @@ string(STRIP "${license}" license)
 string(REPLACE "\n" "\n " license " ${license}")
 string(REPLACE "\n \n" "\n .\n" license "${license}")
 set(copyright "${CIRCLE_RECTANGLE_YEARS} ${CIRCLE_RECTANGLE_HOLDER}")
-configure_file(cmake/copyright.in copyright @ONLY)
+configure_file(packaging/copyright.in copyright @ONLY)
 
 # copyright holds the licence, so LICENSE itself is not installed twice.
 install(FILES README.md ${changelog} ${CMAKE_CURRENT_BINARY_DIR}/copyright
   ${CIRCLE_RECTANGLE_NOTICES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # lintian's overrides belong to the .deb alone: outside the default install,
-# and packaged only by the DEB generator (cpack/config.cmake).
-install(FILES cmake/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+# and packaged only by the DEB generator (packaging/config.cmake).
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME ${PROJECT_NAME} COMPONENT deb EXCLUDE_FROM_ALL)

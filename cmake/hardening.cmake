@@ -7,12 +7,12 @@
 # Linux the static programs are position-independent (static-pie), so they
 # load at a random address like any other hardened program.
 #
-# Each flag is tried first, and a link flag counts only if the linker takes
-# it without a warning (Debian 12's aarch64 linker warns that it ignores
-# -z pack-relative-relocs, and links anyway). A toolchain without a hardening
-# flag still builds; configure names what it left out, and the hardening test
-# then fails. CIRCLE_RECTANGLE_REQUIRE_HARDENING (on in the CI presets) makes
-# that a configure error instead.
+# What is asked for is what gets built: a link mode or a hardening flag that
+# the toolchain refuses stops configure, naming it. A link flag counts only if
+# the linker takes it without a warning (Debian 12's aarch64 linker warns that
+# it ignores -z pack-relative-relocs, and links anyway).
+# CIRCLE_RECTANGLE_HARDENING=OFF and CIRCLE_RECTANGLE_STATIC=OFF are the ways
+# to build without.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckPIESupported)
@@ -23,11 +23,6 @@ set(CMAKE_REQUIRED_QUIET ON)
 option(CIRCLE_RECTANGLE_STATIC "Link the programs statically (static-pie on Linux)" ON)
 option(CIRCLE_RECTANGLE_HARDENING
   "Stack protector, fortified calls, full RELRO and the CPU's control-flow protection" ON)
-option(CIRCLE_RECTANGLE_REQUIRE_HARDENING
-  "Fail to configure when the toolchain lacks a piece of the hardening" OFF)
-
-set(hardening_left_out "")
-set(size_left_out "")
 
 # A whole C++ program, so that a check links the static C++ runtime as the
 # programs do, not just an empty main.
@@ -44,44 +39,39 @@ endfunction()
 
 set(link_mode dynamic)
 set(link_mode_flags "")
-if(CIRCLE_RECTANGLE_STATIC)
-  if(NOT WIN32)
-    check_link_works("-fPIE" -static-pie CIRCLE_RECTANGLE_LINKS_STATIC_PIE)
+if(NOT CIRCLE_RECTANGLE_STATIC)
+elseif(WIN32)
+  # mingw-w64 has no static-pie; its .exe files are relocatable anyway.
+  check_link_works("" -static CIRCLE_RECTANGLE_LINKS_STATIC)
+  if(NOT CIRCLE_RECTANGLE_LINKS_STATIC)
+    message(FATAL_ERROR "Linking: -static does not work with this toolchain. "
+      "-DCIRCLE_RECTANGLE_STATIC=OFF links the programs dynamically.")
   endif()
-  if(CIRCLE_RECTANGLE_LINKS_STATIC_PIE)
-    set(link_mode static-pie)
-  else()
-    check_link_works("" -static CIRCLE_RECTANGLE_LINKS_STATIC)
-    if(CIRCLE_RECTANGLE_LINKS_STATIC)
-      set(link_mode static)
-      # mingw-w64 has no static-pie; its .exe files are relocatable anyway.
-      if(NOT WIN32)
-        list(APPEND hardening_left_out -static-pie)
-      endif()
-    else()
-      message(WARNING "A static link does not work here (is the static C library, "
-        "glibc-static or libc6-dev, installed?): the programs are linked dynamically. "
-        "-DCIRCLE_RECTANGLE_STATIC=OFF makes this the choice and silences this warning.")
-    endif()
+  set(link_mode static)
+  set(link_mode_flags -static)
+else()
+  check_link_works("-fPIE" -static-pie CIRCLE_RECTANGLE_LINKS_STATIC_PIE)
+  if(NOT CIRCLE_RECTANGLE_LINKS_STATIC_PIE)
+    message(FATAL_ERROR "Linking: -static-pie does not work with this toolchain (is the "
+      "static C library, libc6-dev or glibc-static, installed?). "
+      "-DCIRCLE_RECTANGLE_STATIC=OFF links the programs dynamically.")
   endif()
+  set(link_mode static-pie)
+  set(link_mode_flags -static-pie)
 endif()
 
 if(NOT WIN32)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-endif()
-if(link_mode STREQUAL "static-pie")
-  set(link_mode_flags -static-pie)
-elseif(link_mode STREQUAL "static")
-  set(link_mode_flags -static)
-elseif(NOT WIN32)
-  check_pie_supported(LANGUAGES CXX)
+  if(link_mode STREQUAL "dynamic")
+    check_pie_supported(LANGUAGES CXX)
+  endif()
 endif()
 add_link_options(${link_mode_flags})
 message(STATUS "Linking: ${link_mode}")
 
-# Adds each compile or link flag that the toolchain takes; the others go to
-# the list named by left_out.
-macro(add_supported_flags kind left_out)
+# Adds each compile or link flag; one the toolchain refuses is appended to the
+# list named by refused instead.
+macro(add_flags_taken kind refused)
   foreach(flag IN ITEMS ${ARGN})
     string(MAKE_C_IDENTIFIER "CIRCLE_RECTANGLE_TAKES${flag}" have)
     if("${kind}" STREQUAL "compile")
@@ -90,7 +80,7 @@ macro(add_supported_flags kind left_out)
       check_link_works("" ${flag} ${have})
     endif()
     if(NOT ${have})
-      list(APPEND ${left_out} ${flag})
+      list(APPEND ${refused} ${flag})
     elseif("${kind}" STREQUAL "compile")
       add_compile_options(${flag})
     else()
@@ -108,12 +98,19 @@ elseif(NOT CIRCLE_RECTANGLE_HARDENING)
   message(STATUS "Hardening: off (CIRCLE_RECTANGLE_HARDENING=OFF)")
 else()
   set(compile_flags -fstack-protector-strong -fstack-clash-protection)
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  if(CIRCLE_RECTANGLE_ARCH MATCHES "^(amd64|i386)$")
     list(APPEND compile_flags -fcf-protection)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+  elseif(CIRCLE_RECTANGLE_ARCH STREQUAL "arm64")
     list(APPEND compile_flags -mbranch-protection=standard)
   endif()
-  add_supported_flags(compile hardening_left_out ${compile_flags})
+  set(refused "")
+  add_flags_taken(compile refused ${compile_flags})
+  add_flags_taken(link refused -Wl,-z,relro -Wl,-z,now)
+  if(refused)
+    list(JOIN refused " " refused)
+    message(FATAL_ERROR "Hardening: this toolchain refuses ${refused}. "
+      "-DCIRCLE_RECTANGLE_HARDENING=OFF builds without hardening.")
+  endif()
 
   # Level 3 where the compiler and the C library support it; glibc quietly
   # lowers the level it was asked for when the compiler cannot do more.
@@ -131,21 +128,8 @@ int main() { return 0; }" CIRCLE_RECTANGLE_HAVE_FORTIFY_3)
     set(fortify 2)
   endif()
   add_compile_options(-U_FORTIFY_SOURCE "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=${fortify}>")
-
-  add_supported_flags(link hardening_left_out -Wl,-z,relro -Wl,-z,now)
-
-  if(hardening_left_out)
-    list(JOIN hardening_left_out " " left_out)
-    if(CIRCLE_RECTANGLE_REQUIRE_HARDENING)
-      message(FATAL_ERROR "Hardening: this toolchain does not support ${left_out}, and "
-        "CIRCLE_RECTANGLE_REQUIRE_HARDENING is on.")
-    endif()
-    message(WARNING "Hardening: left out ${left_out} (not supported by this toolchain); "
-      "the hardening test will fail. -DCIRCLE_RECTANGLE_HARDENING=OFF builds without "
-      "hardening on purpose.")
-  else()
-    message(STATUS "Hardening: complete, ${link_mode}, _FORTIFY_SOURCE=${fortify}")
-  endif()
+  list(JOIN compile_flags " " taken)
+  message(STATUS "Hardening: ${taken} -z relro -z now, _FORTIFY_SOURCE=${fortify}")
 endif()
 
 # Size and start-up, not hardening: packed relative relocations (DT_RELR) make
@@ -153,8 +137,9 @@ endif()
 # garbage collection drops the library code nothing calls. A toolchain
 # without them builds larger programs, with nothing else lost.
 if(NOT WIN32)
-  add_supported_flags(compile size_left_out -ffunction-sections -fdata-sections)
-  add_supported_flags(link size_left_out -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+  set(size_left_out "")
+  add_flags_taken(compile size_left_out -ffunction-sections -fdata-sections)
+  add_flags_taken(link size_left_out -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
   if(size_left_out)
     list(JOIN size_left_out " " left_out)
     message(STATUS "Size and start-up: left out ${left_out} (not supported by this toolchain)")

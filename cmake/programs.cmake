@@ -2,10 +2,9 @@
 # what every program here gets: C++17, the warnings, its install rule and its
 # man page (NAME/NAME.1.in); on Windows its version information, whose
 # FileDescription is DESCRIPTION. The version comes from project(), the
-# holder from LICENSE, the man page's date from CHANGELOG.
-if(WIN32)
-  enable_language(RC)
-endif()
+# holder from LICENSE, the man page's date from CHANGELOG. A new version of
+# the compiler, the assembler, the linker or a library linked in rebuilds the
+# program (packaging/notices.cmake lists their files).
 
 function(add_program name description)
   add_executable(${name} ${name}.cpp)
@@ -13,8 +12,27 @@ function(add_program name description)
   target_compile_options(${name} PRIVATE
     $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic;-Wconversion>)
   install(TARGETS ${name})
+  set_property(SOURCE ${name}.cpp APPEND PROPERTY OBJECT_DEPENDS
+    ${CIRCLE_RECTANGLE_COMPILE_INPUTS})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CIRCLE_RECTANGLE_LINK_INPUTS})
 
-  # The page's .TH line takes the version and the date of the release.
+  # The page's .TH line takes the version and the date of the release. On
+  # Windows it becomes a text file read in a folder: its examples are typed
+  # at cmd, and the other programs' manuals are named by their files.
+  set(others ${CIRCLE_RECTANGLE_PROGRAMS})
+  list(REMOVE_ITEM others ${name})
+  if(WIN32)
+    set(prompt [[C:\e>]])
+    set(closed handle)
+    list(TRANSFORM others APPEND .txt)
+    list(JOIN others ", " see_also)
+  else()
+    set(prompt $)
+    set(closed descriptor)
+    list(TRANSFORM others PREPEND ".BR ")
+    list(TRANSFORM others APPEND " (1)")
+    list(JOIN others ",\n" see_also)
+  endif()
   configure_file(${name}.1.in ${name}.1 @ONLY)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
   if(WIN32)

@@ -15,13 +15,11 @@ import argparse
 import os
 import re
 import resource
-import select
 import signal
 import subprocess
 import sys
 import tempfile
 import threading
-import time
 import unittest
 
 # Generous: a loaded machine or a cold emulator may take seconds to start a process.
@@ -130,38 +128,31 @@ class Program:
         process = subprocess.Popen(self.command, stdin=secondary, stdout=secondary,
                                    stderr=secondary, start_new_session=True)
         os.close(secondary)
-        screen = b""
-        deadline = time.monotonic() + TIMEOUT
+        session = Session(process, main)
         try:
-            for prompt, line in answers + [(None, None)]:
-                while prompt is None or not screen.endswith(prompt):
-                    remaining = deadline - time.monotonic()
-                    if remaining <= 0 or not select.select([main], [], [], remaining)[0]:
-                        return screen
-                    try:
-                        chunk = os.read(main, 4096)
-                    except OSError:  # EIO: the program has closed the terminal
-                        chunk = b""
-                    if not chunk:
-                        return screen
-                    screen += chunk
+            for prompt, line in answers:
+                if not session.wait_for(lambda screen: screen.endswith(prompt)):
+                    break
                 os.write(main, line)
+            session.wait_for(lambda screen: False)  # to the end of the output
+            return session.output
         finally:
+            session.kill()
             os.close(main)
-            try:
-                process.wait(TIMEOUT)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
 
     def start(self):
         """Starts the program with piped standard streams for a live dialogue."""
-        session = Session(self)
-        if self.emulated and not session.wait_for_output(TIMEOUT):
+        session = self._start_piped()
+        if self.emulated and not session.wait_for(bool):
             session.kill()
             self._note_retry("wrote nothing")
-            session = Session(self)
+            session = self._start_piped()
         return session
+
+    def _start_piped(self, limit=None, **popen_args):
+        process = subprocess.Popen(self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, **popen_args)
+        return Session(process, process.stdout.fileno(), limit)
 
     def _run_once(self, stdin, popen_args):
         args = dict(stdout=subprocess.PIPE, stderr=subprocess.PIPE)
@@ -178,30 +169,21 @@ class Program:
             return subprocess.CompletedProcess(self.command, None, b"", b"")
 
     def _run_reader_leaving_once(self, upto, before, after):
-        process = subprocess.Popen(
-            self.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-            preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        session = self._start_piped(
+            limit=len(upto), preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        process = session.process
         try:
             process.stdin.write(before)
             process.stdin.flush()
-            taken = b""
-            deadline = time.monotonic() + TIMEOUT
-            while len(taken) < len(upto):
-                remaining = deadline - time.monotonic()
-                if remaining <= 0 or not select.select([process.stdout], [], [], remaining)[0]:
-                    break
-                chunk = os.read(process.stdout.fileno(), len(upto) - len(taken))
-                if not chunk:
-                    break
-                taken += chunk
+            session.wait_for(lambda output: len(output) >= len(upto))
+            taken = session.output
             process.stdout.close()
             process.stdin.write(after)
             process.stdin.close()
             returncode = process.wait(TIMEOUT)
             stderr = process.stderr.read()
         except (subprocess.TimeoutExpired, BrokenPipeError):
-            process.kill()
-            process.wait()
+            session.kill()
             if not self.emulated:
                 raise
             return subprocess.CompletedProcess(self.command, None, b"", b"")
@@ -219,9 +201,12 @@ class Program:
 
     def _gave_nothing(self, result):
         # Under the emulator a process now and then fails to start under load:
-        # no output at all (or a hang, reported as status None above).
-        return self.emulated and (result.returncode is None or
-                                  not result.stdout and not result.stderr)
+        # no output at all and no exit status of its own (a hang, reported as
+        # status None above, or the emulator's own exit). A death by signal is
+        # the program's answer, never a failed start.
+        if not self.emulated or result.returncode is not None and result.returncode < 0:
+            return False
+        return result.returncode is None or not result.stdout and not result.stderr
 
     def _note_retry(self, what):
         print(f"harness: {' '.join(self.command)} {what} under the emulator; retrying once",
@@ -229,39 +214,49 @@ class Program:
 
 
 class Session:
-    """A running program whose output is collected as it arrives."""
+    """A running program whose output, read from the descriptor output, is collected as it arrives.
 
-    def __init__(self, program):
-        self.process = subprocess.Popen(program.command, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    This is the one reader of the programs' output as they run: a live
+    dialogue, a terminal's screen, and a reader that leaves once it has limit
+    bytes (the reading stops there, so that the descriptor can be closed).
+    """
+
+    def __init__(self, process, output, limit=None):
+        self.process = process
         self._output = b""
         self._ended = False
         self._changed = threading.Condition()
-        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader = threading.Thread(target=self._read, args=(output, limit), daemon=True)
         self._reader.start()
 
-    def _read(self):
-        fd = self.process.stdout.fileno()
-        while True:
-            chunk = os.read(fd, 65536)
+    def _read(self, fd, limit):
+        while limit is None or len(self._output) < limit:
+            wanted = 65536 if limit is None else limit - len(self._output)
+            try:
+                chunk = os.read(fd, wanted)
+            except OSError:  # EIO: the program has closed its terminal
+                chunk = b""
             with self._changed:
-                if not chunk:
-                    self._ended = True
-                else:
-                    self._output += chunk
+                self._output += chunk
+                self._ended = not chunk
                 self._changed.notify_all()
             if not chunk:
                 return
+        with self._changed:
+            self._ended = True
+            self._changed.notify_all()
 
     @property
     def output(self):
         with self._changed:
             return self._output
 
-    def wait_for_output(self, timeout):
+    def wait_for(self, condition, timeout=TIMEOUT):
+        """Waits until condition(output) holds; False if the output ends or time runs out first."""
         with self._changed:
-            return self._changed.wait_for(lambda: self._output or self._ended, timeout) and \
-                bool(self._output)
+            return self._changed.wait_for(
+                lambda: condition(self._output) or self._ended, timeout) and \
+                condition(self._output)
 
     def output_upto(self, expected, timeout=TIMEOUT):
         """Waits until the output is as long as expected, or closed; returns the output.
@@ -269,10 +264,8 @@ class Session:
         The caller compares: a program that wrote something else, or too
         little, shows as a different value.
         """
-        with self._changed:
-            self._changed.wait_for(lambda: len(self._output) >= len(expected) or self._ended,
-                                   timeout)
-            return self._output
+        self.wait_for(lambda output: len(output) >= len(expected), timeout)
+        return self.output
 
     def stays_quiet(self, seconds):
         """True if no further output arrives and the program keeps running for seconds.
@@ -303,7 +296,7 @@ class Session:
             self.process.kill()
             self.process.wait()
         self._reader.join(TIMEOUT)
-        for stream in (self.process.stdin, self.process.stdout, self.process.stderr):
+        for stream in filter(None, (self.process.stdin, self.process.stdout, self.process.stderr)):
             try:
                 stream.close()
             except OSError:
@@ -460,4 +453,17 @@ def main():
     add_platform_arguments(parser)
     options, rest = parser.parse_known_args()
     ProgramTestCase.program = program_from(options, options.program)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    sys.exit(exit_status(unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False)))
+
+
+# A run that skipped a test and failed none exits with this status, which
+# CTest's SKIP_RETURN_CODE reports as skipped, not as passed.
+SKIPPED = 77
+
+
+def exit_status(program):
+    """The exit status of a unittest.main(exit=False) run."""
+    result = program.result
+    if not result.wasSuccessful():
+        return 1
+    return SKIPPED if result.skipped else 0

@@ -1,11 +1,12 @@
 """The packaging step that makes packages the same bytes for any builder.
 
-    test_normalise.py
+    PYTHONPATH=packaging test_normalise.py
 
 The same small package, as builders with another user, umask, clock and file
 system would get it from CPack, must come out of the normalising step as the
 same bytes, with owner root, fixed modes, the release's time and its members
-in name order.
+in name order; a .deb also with the Installed-Size of its content and the
+Built-Using field. The .deb cases need dpkg-deb.
 """
 
 import gzip
@@ -13,16 +14,14 @@ import io
 import os
 import random
 import struct
-import sys
+import subprocess
 import tarfile
 import tempfile
 import time
 import unittest
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake",
-                                "cpack"))
-import normalise  # noqa: E402
+import normalise
 
 EPOCH = 1797854400  # Mon, 21 Dec 2026 12:00:00 +0000
 
@@ -30,7 +29,7 @@ EPOCH = 1797854400  # Mon, 21 Dec 2026 12:00:00 +0000
 FILES = [
     ("pkg/", None, False),
     ("pkg/bin/", None, False),
-    ("pkg/bin/circle", b"\x7fELF program", True),
+    ("pkg/bin/circle", b"\x7fELF program" + bytes(1024), True),
     ("pkg/bin/rectangle", b"\x7fELF another program", True),
     ("pkg/share/", None, False),
     ("pkg/share/doc/", None, False),
@@ -85,24 +84,54 @@ def zip_bytes(builder):
     return output.getvalue()
 
 
-def ar_bytes(builder, members):
-    _, uid, _, gid, _, umask, when, _ = builder
-    output = [b"!<arch>\n"]
-    for name, content in members:
-        output.append(f"{name + '/':<16}{when:<12}{uid:<6}{gid:<6}{oct(0o100666 & ~umask)[2:]:<8}"
-                      f"{len(content):<10}`\n".encode())
-        output += [content, b"\n" if len(content) % 2 else b""]
-    return b"".join(output)
-
-
 def deb_bytes(builder):
-    control = [("./", None, False), ("./control", b"Package: circle-rectangle\n", False),
-               ("./md5sums", b"0123  usr/bin/circle\n", False)]
-    data = [("./", None, False)] + [("./usr/" + name[4:], content, executable)
-                                    for name, content, executable in FILES]
-    return ar_bytes(builder, [("debian-binary", b"2.0\n"),
-                              ("control.tar.gz", gzip.compress(tar_bytes(builder, control))),
-                              ("data.tar.gz", gzip.compress(tar_bytes(builder, data)))])
+    """The package as dpkg-deb builds it from a staging folder of this builder's:
+    its owner, its modes and times, and an Installed-Size that CPack counted
+    from its file system. The owner is the builder's only where this test runs
+    as root, who alone can give files away."""
+    _, uid, _, gid, _, umask, when, seed = builder
+    with tempfile.TemporaryDirectory() as scratch:
+        root = os.path.join(scratch, "root")
+        os.makedirs(os.path.join(root, "DEBIAN"))
+        os.chmod(os.path.join(root, "DEBIAN"), 0o755)  # dpkg-deb's own demand
+        with open(os.path.join(root, "DEBIAN", "control"), "w") as control:
+            control.write("Package: circle-rectangle\nVersion: 1.0.0\nArchitecture: amd64\n"
+                          f"Maintainer: A Builder <a@example.invalid>\nInstalled-Size: {when % 4000}\n"
+                          "Description: circle and rectangle\n")
+        for name, content, executable in ordered(FILES, seed):
+            path = os.path.join(root, "usr", name[4:])
+            if content is None:
+                os.makedirs(path, exist_ok=True)
+                os.chmod(path, 0o777 & ~umask)
+            else:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as f:
+                    f.write(content)
+                os.chmod(path, (0o777 if executable else 0o666) & ~umask)
+            os.utime(path, (when, when))
+            if os.geteuid() == 0:
+                os.lchown(path, uid, gid)
+        output = os.path.join(scratch, "package.deb")
+        subprocess.run(["dpkg-deb", "-Zgzip", "--build", root, output], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(output, "rb") as f:
+            return f.read()
+
+
+def deb_field(content, name):
+    with tempfile.NamedTemporaryFile(suffix=".deb") as deb:
+        deb.write(content)
+        deb.flush()
+        return subprocess.run(["dpkg-deb", "--field", deb.name, name], check=True,
+                              capture_output=True, text=True).stdout.strip()
+
+
+def deb_data(content):
+    with tempfile.NamedTemporaryFile(suffix=".deb") as deb:
+        deb.write(content)
+        deb.flush()
+        return subprocess.run(["dpkg-deb", "--fsys-tarfile", deb.name], check=True,
+                              capture_output=True).stdout
 
 
 class Normalise(unittest.TestCase):
@@ -157,20 +186,20 @@ class Normalise(unittest.TestCase):
 
     def test_deb(self):
         content = self.assert_same_for_every_builder(".deb", deb_bytes)
-        members = normalise.ar_members(content)
-        self.assertEqual([name for name, _ in members],
-                         ["debian-binary", "control.tar.gz", "data.tar.gz"])
-        header = content[8:68].decode()
-        self.assertEqual(header.split()[1:5], [str(EPOCH), "0", "0", "100644"])
-        self.assert_normal_tar(gzip.decompress(members[2][1]),
+        self.assert_normal_tar(deb_data(content),
                                ["."] + sorted(("./usr/" + name[4:]).rstrip("/")
                                               for name, _, _ in FILES))
 
+    def test_deb_installed_size_counts_the_content(self):
+        # Four files, one of them 1036 bytes, in five folders (the package's
+        # root among them): 2 + 1 + 1 + 1 KiB, and 1 KiB for each folder.
+        content = self.normalised(".deb", deb_bytes(BUILDERS[1]))
+        self.assertEqual(deb_field(content, "Installed-Size"), "10")
+
     def test_deb_built_using(self):
         content = self.normalised(".deb", deb_bytes(BUILDERS[1]), "glibc (= 2.36-9)")
-        with tarfile.open(fileobj=io.BytesIO(normalise.ar_members(content)[1][1])) as control:
-            self.assertEqual(control.extractfile("./control").read(),
-                             b"Package: circle-rectangle\nBuilt-Using: glibc (= 2.36-9)\n")
+        self.assertEqual(deb_field(content, "Built-Using"), "glibc (= 2.36-9)")
+        self.assertEqual(deb_field(content, "Package"), "circle-rectangle")
 
 
 if __name__ == "__main__":

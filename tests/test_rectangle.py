@@ -144,6 +144,8 @@ class WriteFailure(harness.ProgramTestCase):
     def test_output_that_cannot_be_written(self):
         self.check_write_failures("rectangle", b"4\n5\n", ASKED, before=b"4\n", after=b"5\n")
 
+
+class OutputCut(harness.ProgramTestCase):
     def test_output_cut_at_every_byte(self):
         # The file size limit breaks wine itself, not just the program's
         # writes; under wine the failures above (/dev/full, a closed

@@ -1,8 +1,9 @@
 """Reads the VERSIONINFO resource back out of each built .exe and checks its strings.
 
-    test_version_info.py --windres WINDRES --version VERSION PROGRAM.exe...
+    test_version_info.py --windres WINDRES --version VERSION --copyright TEXT PROGRAM.exe...
 
-VERSION is the project's version, the one the resource must carry.
+VERSION is the project's version and TEXT its copyright line from LICENSE,
+the ones the resource must carry.
 """
 
 import argparse
@@ -25,10 +26,6 @@ EXPECTED = {
         "OriginalFilename": "rectangle.exe",
     },
 }
-SHARED = {
-    "ProductName": "circle-rectangle",
-    "LegalCopyright": "Copyright (c) 2026 The circle-rectangle developers",
-}
 
 
 def version_strings(windres, program):
@@ -48,7 +45,9 @@ class VersionInfo(unittest.TestCase):
         for program in self.options.programs:
             with self.subTest(program):
                 strings, source = version_strings(self.options.windres, program)
-                expected = dict(EXPECTED[os.path.basename(program)], **SHARED,
+                expected = dict(EXPECTED[os.path.basename(program)],
+                                ProductName="circle-rectangle",
+                                LegalCopyright=self.options.copyright,
                                 FileVersion=version, ProductVersion=version)
                 self.assertEqual(strings, expected)
                 self.assertIn(f" FILEVERSION {numbers}\n", source)
@@ -59,6 +58,7 @@ if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--windres", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--copyright", required=True)
     parser.add_argument("programs", nargs="+")
     VersionInfo.options = parser.parse_args()
     unittest.main(argv=[sys.argv[0]], verbosity=2)

@@ -1,6 +1,6 @@
-# Cross-builds the Linux programs for 64-bit ARM with Debian's cross compiler
-# (package g++-aarch64-linux-gnu), and runs them under qemu's user-mode
-# emulator (package qemu-user) for the tests.
+# Cross-builds the Linux programs for 64-bit ARM with Debian's cross compiler,
+# and runs them under qemu's user-mode emulator for the tests (the jobs arm64
+# and qemu of tools/packages).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -14,6 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # -L gives qemu the target's library root, where a dynamically linked build
 # finds its loader and libraries. A build without tests needs no qemu.
+set(CIRCLE_RECTANGLE_EMULATOR_JOB qemu)
 find_program(QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(QEMU_AARCH64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L /usr/aarch64-linux-gnu)

@@ -1,7 +1,8 @@
 # Cross-builds 64-bit Windows console programs with Debian's mingw-w64
-# toolchain, and runs them under wine for the tests.
+# toolchain, and runs them under wine for the tests (the jobs windows and wine
+# of tools/packages).
 #
-# The win32 threads flavour (package g++-mingw-w64-x86-64-win32): the programs
+# The win32 threads flavour (g++-mingw-w64-x86-64-win32): the programs
 # start no thread, and the posix flavour would link winpthreads into every
 # .exe, a library whose notice would then have to travel with it.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -17,6 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The tests run the programs under wine. Debian's wine package puts wine on
 # PATH; wine64 alone leaves only its loader. A build without tests needs none.
+set(CIRCLE_RECTANGLE_EMULATOR_JOB wine)
 find_program(WINE NAMES wine wine64 PATHS /usr/lib/wine)
 if(WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE})

@@ -1,8 +1,10 @@
-# Packages: TGZ and DEB from a Linux build, ZIP from the Windows build, and a
-# source .tar.gz of the last commit (package_source). Each is the same bytes
-# whoever builds it, wherever and whenever: the time is the newest CHANGELOG
-# entry's (cpack/config.cmake), and cpack/normalise.py fixes owners, modes and
-# member order, then lists every package in SHA256SUMS beside them.
+# Packages: TGZ and DEB from a Linux build, ZIP from the Windows build, each
+# with a .sha256 file (CPack's own) and a .buildinfo, the toolchain record;
+# and the source .tar.gz of the last commit (the source-package target, git
+# archive's own). Each is the same bytes whoever builds it with the same
+# toolchain, wherever and whenever: the time is the release's
+# (cmake/documents.cmake), and normalise.py fixes owners, modes and member
+# order.
 
 # The maintainer named in the packages: CIRCLE_RECTANGLE_CONTACT from the
 # environment at configure time, the same for every build folder.
@@ -19,6 +21,12 @@ rectangle and prints its area and perimeter, exact in whole numbers. Both read
 their numbers from standard input, so they work at a terminal, in a pipe or
 from a file.")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+
+# Every build writes its packages into one folder, beside the others'.
+set(CIRCLE_RECTANGLE_PACKAGE_DIR ${PROJECT_SOURCE_DIR}/build/packages CACHE PATH
+  "Where the packages go")
+set(CPACK_OUTPUT_FILE_PREFIX ${CIRCLE_RECTANGLE_PACKAGE_DIR})
 
 # Without the normalising step the packages would differ from builder to
 # builder, so packaging needs Python, as the tests do.
@@ -27,14 +35,14 @@ if(NOT Python3_Interpreter_FOUND)
   message(FATAL_ERROR "Packaging needs Python 3 (Debian package python3): it makes the "
     "packages the same bytes for every builder.")
 endif()
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/config.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/post-build.cmake)
+# Read by config.cmake and post-build.cmake.
 set(CPACK_CIRCLE_RECTANGLE_PYTHON ${Python3_EXECUTABLE})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack/config.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack/post-build.cmake)
-# Read by cpack/config.cmake and cpack/post-build.cmake.
-set(CPACK_CIRCLE_RECTANGLE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_CIRCLE_RECTANGLE_BINARY_DIR ${PROJECT_BINARY_DIR})
 set(CPACK_CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH ${CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH})
 set(CPACK_CIRCLE_RECTANGLE_BUILT_USING "${CIRCLE_RECTANGLE_BUILT_USING}")
+set(CPACK_CIRCLE_RECTANGLE_TOOLCHAIN "${CIRCLE_RECTANGLE_TOOLCHAIN}")
 
 # The packages of each platform and processor sit side by side in one folder.
 set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
@@ -47,11 +55,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The .deb is for the processor the programs are built for, which is not
   # the builder's in a cross build.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${CIRCLE_RECTANGLE_ARCH})
   # dpkg-shlibdeps (dpkg-dev) works out the Depends line from the programs:
   # none for static ones.
   find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -61,13 +65,14 @@ else()
     message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the .deb will name no dependencies")
   endif()
 endif()
-
-# The source package: cpack/config.cmake writes the last commit into this
-# folder first, whatever else lies in the source folder (build/ among them).
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
-set(CPACK_CIRCLE_RECTANGLE_SOURCE_TREE ${PROJECT_BINARY_DIR}/source-tree)
-set(CPACK_SOURCE_INSTALLED_DIRECTORIES "${CPACK_CIRCLE_RECTANGLE_SOURCE_TREE};/")
-set(CPACK_SOURCE_IGNORE_FILES "")
-
 include(CPack)
+
+# The source package is the last commit as git archive writes it: the files
+# git tracks, with the contents committed, never the work tree's edits, with
+# the commit's time, owner root and modes 644 and 755.
+add_custom_target(source-package
+  COMMAND ${CMAKE_COMMAND} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -D NAME=${PROJECT_NAME}-${PROJECT_VERSION} -D OUTPUT_DIR=${CIRCLE_RECTANGLE_PACKAGE_DIR}
+    "-D TOOLCHAIN=${CIRCLE_RECTANGLE_SOURCE_TOOLCHAIN}"
+    -P ${CMAKE_CURRENT_LIST_DIR}/source-package.cmake
+  VERBATIM)
