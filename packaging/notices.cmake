@@ -78,8 +78,14 @@ function(record_packages result)
   set(others "")
   foreach(item IN LISTS ARGN)
     if(IS_ABSOLUTE "${item}")
+      # dpkg may know a file of a merged /usr by its path outside /usr.
+      string(REGEX REPLACE "^/usr/" "/" outside "${item}")
       execute_process(COMMAND ${DPKG_QUERY} -S "${item}" OUTPUT_VARIABLE owner
         OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+      if(failed)
+        execute_process(COMMAND ${DPKG_QUERY} -S "${outside}" OUTPUT_VARIABLE owner
+          OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+      endif()
       if(failed)
         list(APPEND others "${item} (from no Debian package)")
         continue()
@@ -110,8 +116,13 @@ set(CIRCLE_RECTANGLE_LINK_INPUTS ${compiler} ${collect2} ${linker})
 # and the changelog (its zlib in Python and git too), groff for the Windows
 # manual, dpkg-deb for the .deb.
 find_package(Python3 COMPONENTS Interpreter)
-set(after_compiler ${CMAKE_STRIP} ${CMAKE_RC_COMPILER} ${CMAKE_COMMAND} ${Python3_EXECUTABLE}
-  zlib1g)
+set(python "")
+if(Python3_Interpreter_FOUND)
+  # The interpreter itself, not a launcher such as pyenv's shims.
+  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+    OUTPUT_VARIABLE python OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+set(after_compiler ${CMAKE_STRIP} ${CMAKE_RC_COMPILER} ${CMAKE_COMMAND} ${python} zlib1g)
 foreach(tool IN ITEMS gzip groff dpkg-deb)
   find_program(path_${tool} ${tool} NO_CACHE)
   if(path_${tool})
