@@ -8,10 +8,10 @@ build/bench, the C versions (bench/*.c) with the flags a hardened Debian
 package gets (dpkg-buildflags with hardening=+all), then prints one row as
 each is measured: instructions per run counted by callgrind (repeatable on a
 busy machine), peak memory, and wall time from hyperfine.  Each row shows
-ours, the C floor and ours / C; the flags of both sides come first, and each
-program's stripped size. --quick measures small inputs with few runs: a smoke
-test that every measure still runs, whose figures mean little.
-Needs valgrind, hyperfine, time(1), a C compiler, strip, cmake and ninja.
+ours, the C floor and ours / C; each program's stripped size comes first.
+--quick measures small inputs with few runs: a smoke test that every measure
+still runs, whose figures mean little.  Needs the jobs build and benchmark
+of tools/packages.
 """
 
 import argparse
@@ -31,46 +31,24 @@ BENCH = os.path.join(ROOT, "build", "bench")
 MB = 1024 * 1024
 
 
-# Each tool the benchmark runs, and the Debian package that has it.
-TOOLS = {"cmake": "cmake", "ninja": "ninja-build", "valgrind": "valgrind",
-         "hyperfine": "hyperfine", "/usr/bin/time": "time", "strip": "binutils"}
-
-# What dpkg-buildflags gives with DEB_BUILD_MAINT_OPTIONS=hardening=+all on
-# Debian 12, for a machine without dpkg-dev; PIE is gcc's default there.
-HARDENED_C = {"CPPFLAGS": "-Wdate-time -D_FORTIFY_SOURCE=2",
-              "CFLAGS": "-g -O2 -fstack-protector-strong -Wformat -Werror=format-security",
-              "LDFLAGS": "-Wl,-z,relro -Wl,-z,now"}
+# The tools the benchmark runs, beside the C compiler.
+TOOLS = ("cmake", "ninja", "valgrind", "hyperfine", "/usr/bin/time", "strip", "dpkg-buildflags")
 
 
 def check_tools(cc):
-    tools = dict(TOOLS, **{cc: "gcc"})
-    missing = sorted({package for tool, package in tools.items() if not shutil.which(tool)})
+    missing = [tool for tool in TOOLS + (cc,) if not shutil.which(tool)]
     if missing:
-        sys.exit("benchmark: missing tools; install them with\n"
-                 f"    sudo apt-get install {' '.join(missing)}")
+        sys.exit(f"benchmark: {', '.join(missing)} not found; install what it needs with\n"
+                 "    sudo apt-get install $(tools/packages build benchmark)")
 
 
 def c_flags():
     """The C floor's flags: a hardened Debian package's, as dpkg-buildflags gives them."""
-    if not shutil.which("dpkg-buildflags"):
-        return {name: shlex.split(value) for name, value in HARDENED_C.items()}
     environment = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
-    return {name: shlex.split(subprocess.run(["dpkg-buildflags", "--get", name], check=True,
-                                             capture_output=True, text=True, cwd=ROOT,
-                                             env=environment).stdout)
-            for name in HARDENED_C}
-
-
-def our_flags(name):
-    """The compile and link flags of our program, from the build's own commands."""
-    commands = subprocess.run(["ninja", "-C", BUILD, "-t", "commands", f"{name}/{name}"],
-                              check=True, capture_output=True, text=True).stdout.splitlines()
-
-    def flags(command):
-        return [word for word in shlex.split(command) if word.startswith("-") and
-                word not in ("-o", "-c", "-MD", "-MT", "-MF")]
-    compile_line = next(line for line in commands if " -c " in line)
-    return flags(compile_line), flags(commands[-1].replace("&& :", ""))
+    return [word for name in ("CPPFLAGS", "CFLAGS", "LDFLAGS")
+            for word in shlex.split(subprocess.run(["dpkg-buildflags", "--get", name],
+                                                   check=True, capture_output=True, text=True,
+                                                   cwd=ROOT, env=environment).stdout)]
 
 
 def build(cc):
@@ -79,8 +57,7 @@ def build(cc):
     subprocess.run(["cmake", "--build", "--preset", "default"], cwd=ROOT, check=True,
                    stdout=subprocess.DEVNULL)
     os.makedirs(BENCH, exist_ok=True)
-    flags = c_flags()
-    c_command = flags["CPPFLAGS"] + flags["CFLAGS"] + flags["LDFLAGS"]
+    c_command = c_flags()
     programs = {}
     for name in ("circle", "rectangle"):
         floor = os.path.join(BENCH, name + "-c")
@@ -88,9 +65,6 @@ def build(cc):
                                            os.path.join(ROOT, "bench", name + ".c")],
                        check=True)
         programs[name] = (os.path.join(BUILD, name, name), floor)
-    compile_flags, link_flags = our_flags("circle")
-    print(f"ours:    {' '.join(compile_flags)}\n         link: {' '.join(link_flags)}")
-    print(f"C floor: {cc} {' '.join(c_command)}\n")
     return programs
 
 
@@ -168,7 +142,9 @@ def report(label, ours, floor, form):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     epilog=__doc__.split("\n\n", 2)[2],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=300, help="hyperfine runs per command")
     parser.add_argument("--quick", action="store_true",
                         help="small inputs and 10 runs: a smoke test, not a measurement")
