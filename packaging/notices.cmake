@@ -103,14 +103,20 @@ function(record_packages result)
   set(${result} ${lines} ${others} PARENT_SCOPE)
 endfunction()
 
-# The compiler and the programs it runs to compile and link.
+# The compiler and the programs it runs to compile and link: GCC's own
+# compiler proper, assembler and collect2, where Clang does all but the
+# linking itself.
 file(REAL_PATH "${CMAKE_CXX_COMPILER}" compiler)
-compiler_file(prog cc1plus cc1plus)
-compiler_file(prog as assembler)
-compiler_file(prog collect2 collect2)
 compiler_file(prog ld linker)
-set(CIRCLE_RECTANGLE_COMPILE_INPUTS ${compiler} ${cc1plus} ${assembler})
-set(CIRCLE_RECTANGLE_LINK_INPUTS ${compiler} ${collect2} ${linker})
+set(CIRCLE_RECTANGLE_COMPILE_INPUTS ${compiler})
+set(CIRCLE_RECTANGLE_LINK_INPUTS ${compiler} ${linker})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  compiler_file(prog cc1plus cc1plus)
+  compiler_file(prog as assembler)
+  compiler_file(prog collect2 collect2)
+  list(APPEND CIRCLE_RECTANGLE_COMPILE_INPUTS ${cc1plus} ${assembler})
+  list(APPEND CIRCLE_RECTANGLE_LINK_INPUTS ${collect2})
+endif()
 # What runs after the compiler: strip in CPack, the Windows resource compiler,
 # CMake, Python for the packaging step and the tests, gzip for the man pages
 # and the changelog (its zlib in Python and git too), groff for the Windows
