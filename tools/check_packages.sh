@@ -122,38 +122,66 @@ for job in $jobs; do
 done
 END
 
-echo "check_packages: the binary packages from the unpacked source package, under reprotest"
-(cd "$scratch" && reprotest --variations=$variations --control-build "$scratch/binary-control" \
-    -s "$source_tree" "sh $scratch/build-packages.sh" "$artifacts")
+# The three builds again run side by side, each with its output in its own
+# log, shown when it ends.
+from_source_package() {
+    echo "check_packages: the binary packages from the unpacked source package, under reprotest"
+    cd "$scratch"
+    reprotest --variations=$variations --control-build "$scratch/binary-control" \
+        -s "$source_tree" "sh $scratch/build-packages.sh" "$artifacts"
+}
 
-echo "check_packages: the source package from a clone with an uncommitted edit, under reprotest"
-git clone --quiet . "$scratch/edited"
-echo "// not committed" >>"$scratch/edited/circle/circle.cpp"
-(cd "$scratch" && reprotest --variations=$variations --control-build "$scratch/source-control" \
-    -s "$scratch/edited" 'cmake --workflow --preset source-package >build.log 2>&1 ||
-        { cat build.log; exit 1; }' "build/packages/$source_package*")
+from_an_edited_clone() {
+    echo "check_packages: the source package from a clone with an uncommitted edit, under reprotest"
+    git clone --quiet . "$scratch/edited"
+    echo "// not committed" >>"$scratch/edited/circle/circle.cpp"
+    cd "$scratch"
+    reprotest --variations=$variations --control-build "$scratch/source-control" \
+        -s "$scratch/edited" 'cmake --workflow --preset source-package >build.log 2>&1 ||
+            { cat build.log; exit 1; }' "build/packages/$source_package*"
+}
 
-echo "check_packages: the binary packages built by nobody on a tmpfs"
+by_nobody_on_a_tmpfs() {
+    echo "check_packages: the binary packages built by nobody on a tmpfs"
+    local tree=$mounted/tree file part
+    cp -r "$source_tree" "$tree"
+    chown -R nobody: "$mounted"
+    (cd "$tree" && umask 077 && setpriv --reuid=nobody --regid="$(id -g nobody)" \
+        --clear-groups env HOME="$mounted" sh "$scratch/build-packages.sh")
+    for file in "${binaries[@]}"; do
+        for part in "$file" "$file.sha256"; do
+            cmp "$packages/$part" "$tree/build/packages/$part" ||
+                { diffoscope "$packages/$part" "$tree/build/packages/$part" || exit 1; }
+        done
+        # nobody may find other tools (root's own Python, say): the record
+        # then says so, and the packages must still be the same bytes.
+        diff "$packages/$file.buildinfo" "$tree/build/packages/$file.buildinfo" ||
+            echo "check_packages: nobody's toolchain differs, as its record of $file says"
+    done
+    echo "check_packages: the same bytes"
+}
+
+builds=(from_source_package from_an_edited_clone)
 if ((EUID == 0)); then
     mounted=$scratch/tmpfs
     mkdir "$mounted"
     mount -t tmpfs -o size=1G tmpfs "$mounted"
-    cp -r "$source_tree" "$mounted/tree"
-    chown -R nobody: "$mounted"
-    (cd "$mounted/tree" && umask 077 && setpriv --reuid=nobody --regid="$(id -g nobody)" \
-        --clear-groups env HOME="$mounted" sh "$scratch/build-packages.sh")
-    for file in "${binaries[@]}"; do
-        for part in "$file" "$file.sha256"; do
-            cmp "$packages/$part" "$mounted/tree/build/packages/$part" ||
-                { diffoscope "$packages/$part" "$mounted/tree/build/packages/$part" || exit 1; }
-        done
-        # nobody may find other tools (root's own Python, say): the record
-        # then says so, and the packages must still be the same bytes.
-        diff "$packages/$file.buildinfo" "$mounted/tree/build/packages/$file.buildinfo" ||
-            echo "check_packages: nobody's toolchain differs, as its record of $file says"
-    done
+    builds+=(by_nobody_on_a_tmpfs)
 else
-    skipped+=("another user and another file system (needs root)")
+    skipped+=("the build by another user on another file system (needs root)")
+fi
+declare -A running=()
+for build in "${builds[@]}"; do
+    (set -e; "$build") >"$scratch/$build.log" 2>&1 &
+    running[$build]=$!
+done
+failed=false
+for build in "${builds[@]}"; do
+    wait "${running[$build]}" || { failed=true; echo "check_packages: FAILED:"; }
+    cat "$scratch/$build.log"
+done
+if $failed; then
+    exit 1
 fi
 
 if ((${#skipped[@]})); then
