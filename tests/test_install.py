@@ -1,4 +1,5 @@
-"""Installs the build into a temporary prefix and runs the installed circle once.
+"""Installs the build into a temporary prefix and runs the installed circle once;
+installs and removes it again with README.md's own commands.
 
 The install is of the default component, which writes its own manifest
 (install_manifest_Unspecified.txt): the build's install_manifest.txt stays
@@ -14,6 +15,8 @@ folder of programs for each.
 
 import argparse
 import os
+import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -64,6 +67,45 @@ class Install(unittest.TestCase):
                 for document in ("changelog.gz", "copyright"):
                     self.assertIn(os.path.join("share", "doc", "circle-rectangle", document),
                                   installed)
+
+    def test_readme_install_strips_and_its_removal_leaves_nothing(self):
+        # README.md's commands, in its section on building from source: the
+        # install into ~/.local, and the two lines that remove it again.
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+        with open(readme, encoding="utf-8") as f:
+            text = f.read()
+        install = re.findall(r"^cmake --install build/default .*$", text, re.MULTILINE)
+        removal = re.findall(r"^.*< build/default/install_manifest\.txt.*$", text, re.MULTILINE)
+        self.assertEqual(len(install), 1, "README.md has no one install command")
+        self.assertEqual(len(removal), 2, "README.md has no two removal lines")
+        options = self.options
+        with tempfile.TemporaryDirectory() as home:
+            prefix = os.path.join(home, ".local")
+            # Something of the user's own, which the removal must leave alone.
+            os.makedirs(os.path.join(prefix, "bin"))
+            with open(os.path.join(prefix, "bin", "mine"), "w") as f:
+                f.write("mine\n")
+            # The default component only, with a manifest of its own (see above).
+            arguments = shlex.split(install[0].replace("~", home))[2:]
+            subprocess.run([options.cmake, "--install", options.build_dir, "--config",
+                            options.config, "--component", "Unspecified"] + arguments[1:],
+                           check=True, stdout=subprocess.DEVNULL)
+            built = os.path.join(options.build_dir, "circle", options.config, options.program_name)
+            if not os.path.exists(built):
+                built = os.path.join(options.build_dir, "circle", options.program_name)
+            installed = os.path.join(prefix, "bin", options.program_name)
+            self.assertLess(os.path.getsize(installed), os.path.getsize(built), "not stripped")
+
+            manifest = os.path.join(options.build_dir, "install_manifest_Unspecified.txt")
+            for line in removal:
+                subprocess.run(["sh", "-c", line.replace("build/default/install_manifest.txt",
+                                                         shlex.quote(manifest))],
+                               check=True, cwd=home)
+            left = sorted(os.path.relpath(os.path.join(folder, name), home)
+                          for folder, folders, names in os.walk(home)
+                          for name in names + [d for d in folders
+                                               if not os.listdir(os.path.join(folder, d))])
+            self.assertEqual(left, [os.path.join(".local", "bin", "mine")])
 
 
 if __name__ == "__main__":
