@@ -1,5 +1,6 @@
-"""Installs the build into a temporary prefix and runs the installed circle once;
-installs and removes it again with README.md's own commands.
+"""Installs the build into a temporary prefix and runs the installed circle once
+(Install); installs and removes it again with README.md's own commands
+(ReadmeInstall).
 
 The install is of the default component, which writes its own manifest
 (install_manifest_Unspecified.txt): the build's install_manifest.txt stays
@@ -7,7 +8,7 @@ what the user's own install wrote, so that removing the files it lists still
 uninstalls their programs.
 
     test_install.py --cmake CMAKE --build-dir DIR --config CONFIG --program-name circle[.exe]
-                    [--emulator CMD]... [--newline lf|crlf] [--man]
+                    [--emulator CMD]... [--newline lf|crlf] [--man] [CLASS]
 
 --config is the configuration that was built: a multi-config build has one
 folder of programs for each.
@@ -68,6 +69,11 @@ class Install(unittest.TestCase):
                     self.assertIn(os.path.join("share", "doc", "circle-rectangle", document),
                                   installed)
 
+
+class ReadmeInstall(unittest.TestCase):
+    """README.md's install from the build tree, on Linux, where its section is."""
+    options = None  # set below
+
     def test_readme_install_strips_and_its_removal_leaves_nothing(self):
         # README.md's commands, in its section on building from source: the
         # install into ~/.local, and the two lines that remove it again.
@@ -116,5 +122,7 @@ if __name__ == "__main__":
     parser.add_argument("--program-name", required=True)
     harness.add_platform_arguments(parser)
     parser.add_argument("--man", action="store_true")
-    Install.options = parser.parse_args()
-    unittest.main(argv=[sys.argv[0]], verbosity=2)
+    parser.add_argument("suite", nargs="?")
+    Install.options = ReadmeInstall.options = parser.parse_args()
+    unittest.main(argv=[sys.argv[0]] + ([Install.options.suite] if Install.options.suite else []),
+                  verbosity=2)
