@@ -42,7 +42,7 @@ execute_process(COMMAND date -u -d "@${CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH}" +%Y-
 if(WIN32)
   # In the Windows zip the documents sit beside bin/, where a user looks first,
   # and the manual is plain text with CR LF line ends, which any Windows
-  # editor opens: each man page rendered by groff (package groff-base),
+  # editor opens: each man page rendered by groff (the build job of tools/packages),
   # left-aligned, never hyphenated and never broken after a hyphen, so that
   # every word and option can be searched for, and without the man page's
   # NAME(1) in its header and footer.

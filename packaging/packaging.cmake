@@ -32,7 +32,7 @@ set(CPACK_OUTPUT_FILE_PREFIX ${CIRCLE_RECTANGLE_PACKAGE_DIR})
 # builder, so packaging needs Python, as the tests do.
 find_package(Python3 COMPONENTS Interpreter)
 if(NOT Python3_Interpreter_FOUND)
-  message(FATAL_ERROR "Packaging needs Python 3 (Debian package python3): it makes the "
+  message(FATAL_ERROR "Packaging needs Python 3 (the build job of tools/packages): it makes the "
     "packages the same bytes for every builder.")
 endif()
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/config.cmake)
@@ -62,7 +62,7 @@ else()
   if(DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   else()
-    message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the .deb will name no dependencies")
+    message(STATUS "dpkg-shlibdeps not found (the release job of tools/packages): the .deb will name no dependencies")
   endif()
 endif()
 include(CPack)
