@@ -9,7 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-sources=(circle/circle.cpp rectangle/rectangle.cpp)
+# The programs, as the top CMakeLists.txt lists them: NAME/NAME.cpp each.
+sources=()
+for program in $(sed -n 's/^set(CIRCLE_RECTANGLE_PROGRAMS \(.*\))$/\1/p' CMakeLists.txt); do
+    sources+=("$program/$program.cpp")
+done
 [[ -f build/default/compile_commands.json ]] || cmake --preset default >/dev/null
 
 echo "lint: clang-format"
