@@ -58,16 +58,20 @@ function(compiler_file kind name result)
   set(${result} "${path}" PARENT_SCOPE)
 endfunction()
 
-# The Debian package that holds the file at path.
+# The Debian package that holds the file at path, or "" for none. dpkg may
+# know a file of a merged /usr by its path outside /usr.
 function(owner_of path result)
-  execute_process(COMMAND ${DPKG_QUERY} -S "${path}" OUTPUT_VARIABLE owner
-    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-  if(failed)
-    message(FATAL_ERROR "${path}, which goes into the programs, belongs to no Debian "
-      "package, so its notice and version cannot be read.")
-  endif()
-  string(REGEX REPLACE "^([^:,]+).*$" "\\1" owner "${owner}")
-  set(${result} ${owner} PARENT_SCOPE)
+  string(REGEX REPLACE "^/usr/" "/" outside "${path}")
+  set(${result} "" PARENT_SCOPE)
+  foreach(candidate IN ITEMS "${path}" "${outside}")
+    execute_process(COMMAND ${DPKG_QUERY} -S "${candidate}" OUTPUT_VARIABLE owner
+      OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+    if(NOT failed)
+      string(REGEX REPLACE "^([^:,]+).*$" "\\1" owner "${owner}")
+      set(${result} ${owner} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # The toolchain record's lines, "package:architecture (= version)", of the
@@ -78,19 +82,12 @@ function(record_packages result)
   set(others "")
   foreach(item IN LISTS ARGN)
     if(IS_ABSOLUTE "${item}")
-      # dpkg may know a file of a merged /usr by its path outside /usr.
-      string(REGEX REPLACE "^/usr/" "/" outside "${item}")
-      execute_process(COMMAND ${DPKG_QUERY} -S "${item}" OUTPUT_VARIABLE owner
-        OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-      if(failed)
-        execute_process(COMMAND ${DPKG_QUERY} -S "${outside}" OUTPUT_VARIABLE owner
-          OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-      endif()
-      if(failed)
+      owner_of("${item}" owner)
+      if(NOT owner)
         list(APPEND others "${item} (from no Debian package)")
         continue()
       endif()
-      string(REGEX REPLACE "^([^:,]+).*$" "\\1" item "${owner}")
+      set(item ${owner})
     endif()
     list(APPEND packages ${item})
   endforeach()
@@ -170,6 +167,10 @@ macro(add_notice title licence text)
     compiler_file(file ${library} path)
     list(APPEND CIRCLE_RECTANGLE_LINK_INPUTS ${path})
     owner_of("${path}" owner)
+    if(NOT owner)
+      message(FATAL_ERROR "${path}, which goes into the programs, belongs to no Debian "
+        "package, so its notice and version cannot be read.")
+    endif()
     list(APPEND packages ${owner})
   endforeach()
   list(REMOVE_DUPLICATES packages)
