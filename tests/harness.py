@@ -230,7 +230,8 @@ class Session:
         self._reader.start()
 
     def _read(self, fd, limit):
-        while limit is None or len(self._output) < limit:
+        chunk = b"not yet read"
+        while chunk and (limit is None or len(self._output) < limit):
             wanted = 65536 if limit is None else limit - len(self._output)
             try:
                 chunk = os.read(fd, wanted)
@@ -238,10 +239,7 @@ class Session:
                 chunk = b""
             with self._changed:
                 self._output += chunk
-                self._ended = not chunk
                 self._changed.notify_all()
-            if not chunk:
-                return
         with self._changed:
             self._ended = True
             self._changed.notify_all()
