@@ -1,15 +1,15 @@
 # The documents that go with the programs, and the release facts read from
 # CHANGELOG.
 #
-# The release notes have one source, CHANGELOG, in Debian's changelog format.
-# Its newest entry must be this version.
+# The release notes have one source, CHANGELOG, in Debian's changelog format
+# (debian/changelog is a link to it). Its newest entry must be this version.
 #
-# The release's time is the one time in everything a build makes: the man
-# pages' date, and the time of every file in every package. It is the date of
-# CHANGELOG's newest entry, the same in a git clone and in an unpacked source
-# package, unless the caller sets SOURCE_DATE_EPOCH (seconds since 1970, UTC)
-# at configure time, as a distribution's build does. packaging/config.cmake
-# hands it to cpack.
+# The release's time is the one time in what a build makes: the man pages'
+# date, and the time of every file in the zip. It is the date of CHANGELOG's
+# newest entry, the same in a git clone and in an unpacked source package,
+# unless the caller sets SOURCE_DATE_EPOCH (seconds since 1970, UTC) at
+# configure time, as dpkg-buildpackage does. packaging/config.cmake hands it
+# to cpack.
 file(STRINGS CHANGELOG newest LIMIT_COUNT 1)
 if(NOT newest MATCHES "^${PROJECT_NAME} \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "CHANGELOG begins \"${newest}\": its newest entry must be "
@@ -39,14 +39,28 @@ endif()
 execute_process(COMMAND date -u -d "@${CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH}" +%Y-%m-%d
   OUTPUT_VARIABLE CIRCLE_RECTANGLE_RELEASE_DAY OUTPUT_STRIP_TRAILING_WHITESPACE)
 
+# debian/copyright carries LICENSE's holder and text in Debian's format: each
+# line of the text indented by one space, an empty one written as " .".
+file(READ LICENSE license)
+string(REGEX REPLACE "^.*\nCopyright \\([cC]\\) ([^\n]*)\n\n(.*)$" "\\1" holder "${license}")
+string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" license "${license}")
+string(STRIP "${license}" license)
+string(REPLACE "\n" "\n " license " ${license}")
+string(REPLACE "\n \n" "\n .\n" license "${license}")
+file(READ debian/copyright debian_copyright)
+string(FIND "${debian_copyright}" "Copyright: ${holder}\n" has_holder)
+string(FIND "${debian_copyright}" "\nLicense: Expat\n${license}\n" has_licence)
+if(has_holder EQUAL -1 OR has_licence EQUAL -1)
+  message(FATAL_ERROR "debian/copyright does not say what LICENSE says: it must have "
+    "\"Copyright: ${holder}\" and LICENSE's text as its Expat licence.")
+endif()
+
 if(WIN32)
-  # In the Windows zip the documents sit beside bin/, where a user looks first,
-  # and the manual is plain text with CR LF line ends, which any Windows
-  # editor opens: each man page rendered by groff (the build job of tools/packages),
-  # left-aligned, never hyphenated and never broken after a hyphen, so that
-  # every word and option can be searched for, and without the man page's
-  # NAME(1) in its header and footer.
-  install(FILES README.md LICENSE CHANGELOG ${CIRCLE_RECTANGLE_NOTICES} DESTINATION .)
+  # In the Windows zip the manual is plain text with CR LF line ends, which any Windows
+  # editor opens: each man page rendered by groff (the build job of
+  # tools/packages), left-aligned, never hyphenated and never broken after a
+  # hyphen, so that every word and option can be searched for, and without the
+  # man page's NAME(1) in its header and footer.
   find_program(GROFF groff REQUIRED)
   function(add_manual_text page name)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt)
@@ -57,42 +71,4 @@ if(WIN32)
     add_custom_target(manual_${name} ALL DEPENDS ${output})
     install(FILES ${output} DESTINATION .)
   endfunction()
-  return()
 endif()
-
-# On Linux, man pages and the changelog are installed compressed, with gzip -n
-# so that no file name or time goes into them.
-find_program(GZIP gzip REQUIRED)
-
-# Writes ${name}.gz in the build folder from the file at source, and returns
-# its path in ${result}.
-function(add_gzipped source name result)
-  set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
-  add_custom_command(OUTPUT ${output}
-    COMMAND ${GZIP} -9 -n -c ${source} > ${output}
-    DEPENDS ${source} ${GZIP} VERBATIM)
-  string(MAKE_C_IDENTIFIER "gzip_${name}" target)
-  add_custom_target(${target} ALL DEPENDS ${output})
-  set(${result} ${output} PARENT_SCOPE)
-endfunction()
-
-add_gzipped(${PROJECT_SOURCE_DIR}/CHANGELOG changelog changelog)
-
-# The Debian copyright format, with the licence text of LICENSE: each line
-# indented by one space, an empty one written as " .".
-file(READ LICENSE license)
-string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" license "${license}")
-string(STRIP "${license}" license)
-string(REPLACE "\n" "\n " license " ${license}")
-string(REPLACE "\n \n" "\n .\n" license "${license}")
-set(copyright "${CIRCLE_RECTANGLE_YEARS} ${CIRCLE_RECTANGLE_HOLDER}")
-configure_file(packaging/copyright.in copyright @ONLY)
-
-# copyright holds the licence, so LICENSE itself is not installed twice.
-install(FILES README.md ${changelog} ${CMAKE_CURRENT_BINARY_DIR}/copyright
-  ${CIRCLE_RECTANGLE_NOTICES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# lintian's overrides belong to the .deb alone: outside the default install,
-# and packaged only by the DEB generator (packaging/config.cmake).
-install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME ${PROJECT_NAME} COMPONENT deb EXCLUDE_FROM_ALL)

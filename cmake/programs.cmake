@@ -2,9 +2,7 @@
 # what every program here gets: C++17, the warnings, its install rule and its
 # man page (NAME/NAME.1.in); on Windows its version information, whose
 # FileDescription is DESCRIPTION. The version comes from project(), the
-# holder from LICENSE, the man page's date from CHANGELOG. A new version of
-# the compiler, the assembler, the linker or a library linked in rebuilds the
-# program (packaging/notices.cmake lists their files).
+# holder from LICENSE, the man page's date from CHANGELOG.
 
 function(add_program name description)
   add_executable(${name} ${name}.cpp)
@@ -12,9 +10,6 @@ function(add_program name description)
   target_compile_options(${name} PRIVATE
     $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic;-Wconversion>)
   install(TARGETS ${name})
-  set_property(SOURCE ${name}.cpp APPEND PROPERTY OBJECT_DEPENDS
-    ${CIRCLE_RECTANGLE_COMPILE_INPUTS})
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CIRCLE_RECTANGLE_LINK_INPUTS})
 
   # The page's .TH line takes the version and the date of the release. On
   # Windows it becomes a text file read in a folder: its examples are typed
@@ -42,7 +37,7 @@ function(add_program name description)
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
     add_manual_text(${page} ${name})
   else()
-    add_gzipped(${page} ${name}.1 gzipped)
-    install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # Installed as it is; a package compresses it (dh_compress).
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endfunction()

@@ -1,7 +1,7 @@
 # Writes OUTPUT_DIR/NAME.tar.gz, the last commit of SOURCE_DIR under the
-# folder NAME, with its .sha256 and its toolchain record (TOOLCHAIN).
+# folder NAME, with its .sha256.
 #
-#     cmake -D SOURCE_DIR=... -D NAME=... -D OUTPUT_DIR=... -D TOOLCHAIN=... -P source-package.cmake
+#     cmake -D SOURCE_DIR=... -D NAME=... -D OUTPUT_DIR=... -P source-package.cmake
 #
 # git archive gives every builder the same bytes: owner root, the commit's
 # time, and modes 644 and 755 under tar.umask 022 (git's default, 002, would
@@ -22,6 +22,4 @@ execute_process(COMMAND git -C "${SOURCE_DIR}" -c tar.umask=022 archive --format
   --prefix=${NAME}/ --output=${OUTPUT_DIR}/${package} HEAD COMMAND_ERROR_IS_FATAL ANY)
 file(SHA256 "${OUTPUT_DIR}/${package}" sum)
 file(WRITE "${OUTPUT_DIR}/${package}.sha256" "${sum}  ${package}\n")
-include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
-write_buildinfo("${OUTPUT_DIR}" "${package}" "${TOOLCHAIN}")
 message(STATUS "Source package: ${OUTPUT_DIR}/${package}")

@@ -1,21 +1,19 @@
 #!/usr/bin/env python3
-"""Fails unless each built program has what a release build gives it.
+"""Fails unless each built program is linked and laid out as every build makes it.
 
-    check_programs.py [--readelf READELF] [--objdump OBJDUMP]
-                      [--linking static-pie|dynamic] [--hardening on|off] PROGRAM...
+    check_programs.py [--readelf READELF] [--objdump OBJDUMP] PROGRAM...
 
 An ELF program (Linux) must be position-independent (type DYN with the PIE
-flag) with a stack segment without execute permission. Linked static-pie (the
-default), it has no program interpreter and no NEEDED library, so it loads at
-a random address with nothing but itself. Hardened (the default), it has full
-RELRO: a GNU_RELRO segment and BIND_NOW. Whether it has packed relative
-relocations (DT_RELR) is printed, and is no failure: that is a size and
-start-up matter, not hardening.
+flag), with a stack segment without execute permission, and linked against
+the system's C and C++ libraries: a program interpreter, and libc.so.6 and
+libstdc++.so.6 among its NEEDED libraries. A copy of the C library linked in
+would miss every fix the system's gets.
 
 A PE program (Windows) must have DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT
 among its DllCharacteristics and a relocation section, without which Windows
-cannot move it; it must import only DLLs that every Windows has, and carry no
-winpthreads, whose notice the packages do not carry.
+cannot move it; the stack protector's check (libssp, linked in); it must
+import only DLLs that every Windows has, and carry no winpthreads, whose
+notice the zip does not carry.
 """
 
 import argparse
@@ -26,6 +24,10 @@ import sys
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "ucrtbase.dll", "ntdll.dll", "advapi32.dll",
                "user32.dll", "shell32.dll", "ws2_32.dll"}
 
+# What libssp's __stack_chk_fail writes before it ends a program whose stack
+# was smashed: there even when the .exe is stripped of its symbols.
+STACK_PROTECTOR_MESSAGE = b"*** stack smashing detected ***"
+
 
 def run(command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
@@ -34,13 +36,12 @@ def run(command):
 def elf_problems(options, program):
     headers = run([options.readelf, "--file-header", "--program-headers", "--dynamic", "--wide",
                    program])
-    problems, notes = [], []
+    problems = []
     kind = re.search(r"^\s*Type:\s+(\S+)", headers, re.MULTILINE)
     if not kind or kind.group(1) != "DYN":
         problems.append(f"ELF type {kind.group(1) if kind else 'unknown'}, not DYN")
     flags_1 = re.search(r"\(FLAGS_1\)\s+(?:Flags:)?(.*)$", headers, re.MULTILINE)
-    flags_1 = flags_1.group(1).split() if flags_1 else []
-    if "PIE" not in flags_1:
+    if "PIE" not in (flags_1.group(1).split() if flags_1 else []):
         problems.append("no PIE flag")
     segments = re.findall(r"^\s+(\w+)\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+0x[0-9a-f]+"
                           r"\s+0x[0-9a-f]+\s+([RWE ]+?)\s+0x[0-9a-f]+$", headers, re.MULTILINE)
@@ -49,21 +50,13 @@ def elf_problems(options, program):
         problems.append("no GNU_STACK segment: the stack may be executable")
     elif "E" in segments["GNU_STACK"]:
         problems.append("an executable stack")
-    if options.linking == "static-pie":
-        if "INTERP" in segments:
-            problems.append("a program interpreter (PT_INTERP)")
-        needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", headers)
-        if needed:
-            problems.append(f"needs {', '.join(needed)}")
-    if options.hardening == "on":
-        flags = re.search(r"\(FLAGS\)\s+(.*)$", headers, re.MULTILINE)
-        flags = flags.group(1).split() if flags else []
-        if "BIND_NOW" not in flags and "NOW" not in flags_1 and "(BIND_NOW)" not in headers:
-            problems.append("no BIND_NOW")
-        if "GNU_RELRO" not in segments:
-            problems.append("no GNU_RELRO segment")
-    notes.append("DT_RELR" if re.search(r"\(RELR\)", headers) else "no DT_RELR")
-    return problems, notes
+    if "INTERP" not in segments:
+        problems.append("no program interpreter: linked statically")
+    needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", headers)
+    for library in ("libc.so.6", "libstdc++.so.6"):
+        if library not in needed:
+            problems.append(f"{library} not linked dynamically")
+    return problems, [f"needs {', '.join(needed)}"]
 
 
 def pe_problems(options, program):
@@ -85,8 +78,11 @@ def pe_problems(options, program):
     if foreign:
         problems.append(f"needs DLLs that Windows does not have: {', '.join(foreign)}")
     with open(program, "rb") as f:
-        if b"winpthreads" in f.read():
-            problems.append("carries winpthreads")
+        content = f.read()
+    if STACK_PROTECTOR_MESSAGE not in content:
+        problems.append("no stack protector")
+    if b"winpthreads" in content:
+        problems.append("carries winpthreads")
     return problems, [f"imports {', '.join(dlls)}"]
 
 
@@ -94,8 +90,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--readelf", default="readelf")
     parser.add_argument("--objdump", default="x86_64-w64-mingw32-objdump")
-    parser.add_argument("--linking", choices=("static-pie", "dynamic"), default="static-pie")
-    parser.add_argument("--hardening", choices=("on", "off"), default="on")
     parser.add_argument("programs", nargs="+")
     options = parser.parse_args()
     failed = False
@@ -108,7 +102,7 @@ def main():
             problems, notes = pe_problems(options, program)
         else:
             problems, notes = ["neither an ELF nor a PE program"], []
-        verdict = "; ".join(problems) if problems else "as a release build"
+        verdict = "; ".join(problems) if problems else "as every build makes it"
         print(f"{program}: {verdict}" + (f" ({', '.join(notes)})" if notes else ""))
         failed = failed or bool(problems)
     sys.exit(1 if failed else 0)

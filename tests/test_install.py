@@ -57,17 +57,15 @@ class Install(unittest.TestCase):
 
             installed = {os.path.relpath(os.path.join(folder, name), prefix)
                          for folder, _, names in os.walk(prefix) for name in names}
-            # lintian's overrides belong to the .deb alone.
-            self.assertFalse([path for path in installed if "lintian" in path], installed)
-            self.assertTrue(any(path.endswith("README.md") for path in installed), installed)
             if not options.man:
-                self.assertIn("LICENSE", installed)
+                for document in ("README.md", "LICENSE", "THIRD-PARTY-NOTICES.txt",
+                                 "circle.txt", "rectangle.txt"):
+                    self.assertIn(document, installed)
             else:
-                for page in ("circle.1.gz", "rectangle.1.gz"):
-                    self.assertIn(os.path.join("share", "man", "man1", page), installed)
-                for document in ("changelog.gz", "copyright"):
-                    self.assertIn(os.path.join("share", "doc", "circle-rectangle", document),
-                                  installed)
+                self.assertEqual(installed, {os.path.join("bin", "circle"),
+                                             os.path.join("bin", "rectangle"),
+                                             os.path.join("share", "man", "man1", "circle.1"),
+                                             os.path.join("share", "man", "man1", "rectangle.1")})
 
 
 class ReadmeInstall(unittest.TestCase):

@@ -12,8 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -L gives qemu the target's library root, where a dynamically linked build
-# finds its loader and libraries. A build without tests needs no qemu.
+# -L gives qemu the cross toolchain's library root, where the programs find
+# their dynamic loader and libraries. A build without tests needs no qemu.
 set(CIRCLE_RECTANGLE_EMULATOR_JOB qemu)
 find_program(QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
 if(QEMU_AARCH64)

@@ -1,6 +1,7 @@
 # Cross-builds the Linux programs for 32-bit x86 with Debian's cross compiler
-# (the job i686 of tools/packages). An x86-64 kernel runs them directly, so
-# the tests need no emulator; a static build needs no 32-bit libraries either.
+# (the job i686 of tools/packages). An x86-64 kernel runs them; the tests
+# start each through the cross toolchain's own dynamic loader, with its
+# libraries, so that no 32-bit libraries need to be installed on the machine.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -11,3 +12,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/i686-linux-gnu/lib/ld-linux.so.2
+  --library-path /usr/i686-linux-gnu/lib)

@@ -10,6 +10,14 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
 
+# The flags of every Windows build, the zip's included, and the one place
+# they are set. -static links the C++ runtime, libgcc and libssp into each
+# .exe, which then needs no DLL beside it. The stack protector and fortified
+# calls are what Visual C++ gives by default (/GS); the linker's defaults
+# already give ASLR (DYNAMIC_BASE, HIGH_ENTROPY_VA) and NX_COMPAT.
+set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
