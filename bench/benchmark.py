@@ -3,15 +3,17 @@
 
     bench/benchmark.py [--runs N] [--quick]
 
-Builds the project's Release build (the default preset) and, next to it in
-build/bench, the C versions (bench/*.c) with the flags a hardened Debian
-package gets (dpkg-buildflags with hardening=+all), then prints one row as
-each is measured: instructions per run counted by callgrind (repeatable on a
-busy machine), peak memory, and wall time from hyperfine.  Each row shows
-ours, the C floor and ours / C; each program's stripped size comes first.
---quick measures small inputs with few runs: a smoke test that every measure
-still runs, whose figures mean little.  Needs the jobs build and benchmark
-of tools/packages.
+Builds, in build/bench, the programs as the .deb has them (CMake's build
+with no build type and the flags of a hardened Debian package:
+dpkg-buildflags with hardening=+all, linked against the system's libraries),
+the C versions (bench/*.c) with the same flags, and a one-line iostream
+program (bench/iostream.cpp), the start-up floor of any C++ program here.
+It then prints one row as each is measured: instructions per run counted by
+callgrind (repeatable on a busy machine), peak memory, and wall time from
+hyperfine.  Each row shows ours, the other and the ratio; each program's
+stripped size comes first.  --quick measures small inputs with few runs: a
+smoke test that every measure still runs, whose figures mean little.  Needs
+the jobs build and benchmark of tools/packages.
 """
 
 import argparse
@@ -26,8 +28,8 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.join(ROOT, "build", "default")
 BENCH = os.path.join(ROOT, "build", "bench")
+BUILD = os.path.join(BENCH, "programs")
 MB = 1024 * 1024
 
 
@@ -35,37 +37,43 @@ MB = 1024 * 1024
 TOOLS = ("cmake", "ninja", "valgrind", "hyperfine", "/usr/bin/time", "strip", "dpkg-buildflags")
 
 
-def check_tools(cc):
-    missing = [tool for tool in TOOLS + (cc,) if not shutil.which(tool)]
+def check_tools(*compilers):
+    missing = [tool for tool in TOOLS + compilers if not shutil.which(tool)]
     if missing:
         sys.exit(f"benchmark: {', '.join(missing)} not found; install what it needs with\n"
                  "    sudo apt-get install $(tools/packages build benchmark)")
 
 
-def c_flags():
-    """The C floor's flags: a hardened Debian package's, as dpkg-buildflags gives them."""
+def build_flags(*names):
+    """A hardened Debian package's flags, as dpkg-buildflags gives them."""
     environment = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
-    return [word for name in ("CPPFLAGS", "CFLAGS", "LDFLAGS")
-            for word in shlex.split(subprocess.run(["dpkg-buildflags", "--get", name],
-                                                   check=True, capture_output=True, text=True,
-                                                   cwd=ROOT, env=environment).stdout)]
+    return {name: subprocess.run(["dpkg-buildflags", "--get", name], check=True,
+                                 capture_output=True, text=True, cwd=ROOT,
+                                 env=environment).stdout.strip() for name in names}
 
 
-def build(cc):
-    subprocess.run(["cmake", "--preset", "default"], cwd=ROOT, check=True,
-                   stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", "--preset", "default"], cwd=ROOT, check=True,
-                   stdout=subprocess.DEVNULL)
-    os.makedirs(BENCH, exist_ok=True)
-    c_command = c_flags()
+def build(cc, cxx):
+    flags = build_flags("CPPFLAGS", "CFLAGS", "CXXFLAGS", "LDFLAGS")
+    # As debhelper's cmake build passes them: CMake reads no CPPFLAGS.
+    environment = dict(os.environ, CXXFLAGS=f"{flags['CXXFLAGS']} {flags['CPPFLAGS']}",
+                       LDFLAGS=flags["LDFLAGS"])
+    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=None",
+                    "-DBUILD_TESTING=OFF"], check=True, stdout=subprocess.DEVNULL,
+                   env=environment)
+    subprocess.run(["cmake", "--build", BUILD], check=True, stdout=subprocess.DEVNULL)
+
+    def compile_with(compiler, language_flags, source, output):
+        subprocess.run([compiler] + shlex.split(flags["CPPFLAGS"]) +
+                       shlex.split(flags[language_flags]) + shlex.split(flags["LDFLAGS"]) +
+                       ["-o", output, os.path.join(ROOT, "bench", source)], check=True)
+        return output
+
     programs = {}
     for name in ("circle", "rectangle"):
-        floor = os.path.join(BENCH, name + "-c")
-        subprocess.run([cc] + c_command + ["-o", floor,
-                                           os.path.join(ROOT, "bench", name + ".c")],
-                       check=True)
+        floor = compile_with(cc, "CFLAGS", name + ".c", os.path.join(BENCH, name + "-c"))
         programs[name] = (os.path.join(BUILD, name, name), floor)
-    return programs
+    iostream = compile_with(cxx, "CXXFLAGS", "iostream.cpp", os.path.join(BENCH, "iostream"))
+    return programs, iostream
 
 
 def input_file(name, lead, size, tail):
@@ -133,7 +141,7 @@ def wall_seconds(programs, stdin, runs):
             return [result["mean"] for result in json.load(f)["results"]]
 
 
-ROW = "{:<52}  {:>14}  {:>14}  {:>6}"
+ROW = "{:<60}  {:>14}  {:>14}  {:>6}"
 
 
 def report(label, ours, floor, form):
@@ -153,8 +161,9 @@ def main():
     if options.quick:
         options.runs = 10
     cc = os.environ.get("CC", "cc")
-    check_tools(cc)
-    programs = build(cc)
+    cxx = os.environ.get("CXX", "c++")
+    check_tools(cc, cxx)
+    programs, iostream = build(cc, cxx)
 
     def megabytes(n):
         """The size of an input of n MB, as --quick scales it."""
@@ -166,11 +175,12 @@ def main():
 
     for name in ("circle", "rectangle"):
         ours, floor = programs[name]
-        print(f"{name}: stripped size {stripped_size(ours):,} bytes, linked statically "
-              f"(the C floor: {stripped_size(floor):,} bytes, and the C library beside it)")
+        print(f"{name}: stripped size {stripped_size(ours):,} bytes "
+              f"(the C version: {stripped_size(floor):,} bytes; both linked dynamically)")
     print()
 
-    print(ROW.format("measure", "ours", "C stdio", "ours/C"), flush=True)
+    print(ROW.format("measure", "ours", "other", "ratio"), flush=True)
+    print("(other: the C stdio version, or where the row says so the one-line iostream program)")
     for name, answer in (("circle", "5"), ("rectangle", "4 5")):
         ours, floor = programs[name]
         one = input_file(f"{name}-one-run", b"", 0, answer.encode() + b"\n")
@@ -182,6 +192,8 @@ def main():
                             (f"{megabytes(1)} MB of digits", digits_1)):
             report(f"{name}: instructions, {what}", instructions(ours, stdin),
                    instructions(floor, stdin), "{:,}")
+        report(f"{name}: instructions, one run, against one line of iostream",
+               instructions(ours, one), instructions(iostream, one), "{:,}")
         report(f"{name}: peak memory (KiB), one run", peak_memory_kib(ours, one),
                peak_memory_kib(floor, one), "{:,}")
         report(f"{name}: peak memory (KiB), {megabytes(100)} MB of whitespace",

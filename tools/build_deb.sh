@@ -22,6 +22,9 @@ options=(-us -uc -b)
 if [[ $arch != "$native" ]]; then
     options+=(-a "$arch" -Pcross,nocheck)
     export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"
+    # The cross compiler, which dpkg-architecture otherwise warns is not CC.
+    CC=$(dpkg-architecture -a "$arch" -q DEB_HOST_GNU_TYPE 2>/dev/null)-gcc
+    export CC
 fi
 
 rm -rf "$folder"

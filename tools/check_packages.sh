@@ -93,13 +93,10 @@ source_tree=$scratch/$name-$version
 # one: the artifacts under source-root/ at their paths in the source tree.
 control() { # folder file...
     mkdir -p "$1/source-root/build/packages"
-    local file
-    for file in "${@:2}"; do
-        cp "$packages/$file" "$packages/$file.sha256" "$1/source-root/build/packages/"
-    done
+    cp "${@:2}" "$1/source-root/build/packages/"
 }
-control "$scratch/zip-control" "$zip"
-control "$scratch/source-control" "$source_package"
+control "$scratch/zip-control" "$packages/$zip"{,.sha256,.buildinfo}
+control "$scratch/source-control" "$packages/$source_package"{,.sha256}
 variations=+all,-user_group,-domain_host # Debian 12's sudo refuses reprotest's sudo -h
 # The zip's build without its tests: the tests' timeouts do not run under
 # reprotest's faked clock.

@@ -17,7 +17,7 @@ done
 [[ -f build/default/compile_commands.json ]] || cmake --preset default >/dev/null
 
 echo "lint: clang-format"
-clang-format --dry-run -Werror "${sources[@]}" bench/*.c
+clang-format --dry-run -Werror "${sources[@]}" bench/*.c bench/*.cpp
 echo "lint: clang-tidy"
 clang-tidy --quiet -p build/default "${sources[@]}" 2> >(grep -v ' warnings generated\.$' >&2)
 echo "lint: cppcheck"
