@@ -10,6 +10,7 @@ function(add_program name description)
   target_compile_options(${name} PRIVATE
     $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic;-Wconversion>)
   install(TARGETS ${name})
+  add_install_folders(${CMAKE_INSTALL_BINDIR})
 
   # The page's .TH line takes the version and the date of the release. On
   # Windows it becomes a text file read in a folder: its examples are typed
@@ -36,8 +37,10 @@ function(add_program name description)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${name}.rc @ONLY)
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
     add_manual_text(${page} ${name})
+    add_install_folders(.)
   else()
     # Installed as it is; a package compresses it (dh_compress).
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    add_install_folders(${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endfunction()

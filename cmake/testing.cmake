@@ -16,8 +16,8 @@ elseif(DEFINED CIRCLE_RECTANGLE_EMULATOR_JOB AND NOT CMAKE_CROSSCOMPILING_EMULAT
   file(STRINGS ${PROJECT_SOURCE_DIR}/tools/packages line
     REGEX "^${CIRCLE_RECTANGLE_EMULATOR_JOB}: " LIMIT_COUNT 1)
   string(REGEX REPLACE "^[a-z0-9]+: " "" packages "${line}")
-  set(CIRCLE_RECTANGLE_UNTESTED "${CIRCLE_RECTANGLE_EMULATOR_JOB}, which runs them, is not "
-    "installed (Debian packages: ${packages})")
+  string(CONCAT CIRCLE_RECTANGLE_UNTESTED "${CIRCLE_RECTANGLE_EMULATOR_JOB}, which runs them, "
+    "is not installed (Debian packages: ${packages})")
   if(CIRCLE_RECTANGLE_REQUIRE_TESTS)
     message(FATAL_ERROR "The tests of this cross build cannot run: "
       "${CIRCLE_RECTANGLE_UNTESTED}. A configure with -DBUILD_TESTING=OFF builds without them.")

@@ -27,6 +27,7 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
 # The documents sit beside bin\, where a user looks first.
 install(FILES README.md LICENSE CHANGELOG ${CIRCLE_RECTANGLE_NOTICES} DESTINATION .)
+add_install_folders(.)
 
 # CPack leaves to the machine that runs it what a zip member records beside
 # its content: the builder's owner in an extra field, the umask's modes, the

@@ -2,10 +2,11 @@
 (Install); installs and removes it again with README.md's own commands
 (ReadmeInstall).
 
-The install is of the default component, which writes its own manifest
-(install_manifest_Unspecified.txt): the build's install_manifest.txt stays
-what the user's own install wrote, so that removing the files it lists still
-uninstalls their programs.
+The install is of the default component, which writes its own lists
+(install_manifest_Unspecified.txt, install_folders_Unspecified.txt): the
+build's install_manifest.txt and install_folders.txt stay what the user's
+own install wrote, so that removing what they list still uninstalls their
+programs.
 
     test_install.py --cmake CMAKE --build-dir DIR --config CONFIG --program-name circle[.exe]
                     [--emulator CMD]... [--newline lf|crlf] [--man] [CLASS]
@@ -39,13 +40,15 @@ class Install(unittest.TestCase):
 
     def test_installed_circle_runs(self):
         options = self.options
-        manifest = os.path.join(options.build_dir, "install_manifest.txt")
-        before = read_if_there(manifest)
+        lists = [os.path.join(options.build_dir, f"install_{kind}.txt")
+                 for kind in ("manifest", "folders")]
+        before = [read_if_there(path) for path in lists]
         with tempfile.TemporaryDirectory() as prefix:
             subprocess.run([options.cmake, "--install", options.build_dir, "--config",
                             options.config, "--component", "Unspecified", "--prefix", prefix],
                            check=True, stdout=subprocess.DEVNULL)
-            self.assertEqual(read_if_there(manifest), before, "the user's manifest changed")
+            self.assertEqual([read_if_there(path) for path in lists], before,
+                             "the user's install lists changed")
             program = harness.program_from(options,
                                            os.path.join(prefix, "bin", options.program_name))
             result = program.run(b"5\n")
@@ -69,47 +72,69 @@ class Install(unittest.TestCase):
 
 
 class ReadmeInstall(unittest.TestCase):
-    """README.md's install from the build tree, on Linux, where its section is."""
+    """README.md's install from the build tree, and its removal, on Linux, where its section is."""
     options = None  # set below
 
-    def test_readme_install_strips_and_its_removal_leaves_nothing(self):
-        # README.md's commands, in its section on building from source: the
-        # install into ~/.local, and the two lines that remove it again.
+    # What the prefix ~/.local holds before the install: (path, a file's
+    # content or None for a folder). The removal must leave each, and take
+    # nothing above the prefix.
+    BEFORE = [
+        ("a prefix with another program's file and an empty folder of its own",
+         [(".local/bin/mine", "mine\n"), (".local/share", None)]),
+        ("a home with nothing but an empty prefix", [(".local", None)]),
+    ]
+
+    def readme_commands(self):
+        """README.md's install into ~/.local, and the lines that remove it again."""
         readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
         with open(readme, encoding="utf-8") as f:
             text = f.read()
         install = re.findall(r"^cmake --install build/default .*$", text, re.MULTILINE)
-        removal = re.findall(r"^.*< build/default/install_manifest\.txt.*$", text, re.MULTILINE)
+        removal = re.findall(r"^.*build/default/install_(?:manifest|folders)\.txt.*$", text,
+                             re.MULTILINE)
         self.assertEqual(len(install), 1, "README.md has no one install command")
         self.assertEqual(len(removal), 2, "README.md has no two removal lines")
-        options = self.options
-        with tempfile.TemporaryDirectory() as home:
-            prefix = os.path.join(home, ".local")
-            # Something of the user's own, which the removal must leave alone.
-            os.makedirs(os.path.join(prefix, "bin"))
-            with open(os.path.join(prefix, "bin", "mine"), "w") as f:
-                f.write("mine\n")
-            # The default component only, with a manifest of its own (see above).
-            arguments = shlex.split(install[0].replace("~", home))[2:]
-            subprocess.run([options.cmake, "--install", options.build_dir, "--config",
-                            options.config, "--component", "Unspecified"] + arguments[1:],
-                           check=True, stdout=subprocess.DEVNULL)
-            built = os.path.join(options.build_dir, "circle", options.config, options.program_name)
-            if not os.path.exists(built):
-                built = os.path.join(options.build_dir, "circle", options.program_name)
-            installed = os.path.join(prefix, "bin", options.program_name)
-            self.assertLess(os.path.getsize(installed), os.path.getsize(built), "not stripped")
+        return install[0], removal
 
-            manifest = os.path.join(options.build_dir, "install_manifest_Unspecified.txt")
-            for line in removal:
-                subprocess.run(["sh", "-c", line.replace("build/default/install_manifest.txt",
-                                                         shlex.quote(manifest))],
-                               check=True, cwd=home)
-            left = sorted(os.path.relpath(os.path.join(folder, name), home)
-                          for folder, folders, names in os.walk(home)
-                          for name in names + [d for d in folders
-                                               if not os.listdir(os.path.join(folder, d))])
-            self.assertEqual(left, [os.path.join(".local", "bin", "mine")])
+    def test_readme_install_strips_and_its_removal_leaves_what_was_there(self):
+        install, removal = self.readme_commands()
+        options = self.options
+        for name, before in self.BEFORE:
+            with self.subTest(name), tempfile.TemporaryDirectory() as home:
+                for path, content in before:
+                    path = os.path.join(home, path)
+                    if content is None:
+                        os.makedirs(path)
+                    else:
+                        os.makedirs(os.path.dirname(path), exist_ok=True)
+                        with open(path, "w") as f:
+                            f.write(content)
+                # The default component only, with lists of its own (see above).
+                arguments = shlex.split(install.replace("~", home))[2:]
+                subprocess.run([options.cmake, "--install", options.build_dir, "--config",
+                                options.config, "--component", "Unspecified"] + arguments[1:],
+                               check=True, stdout=subprocess.DEVNULL)
+                built = os.path.join(options.build_dir, "circle", options.config,
+                                     options.program_name)
+                if not os.path.exists(built):
+                    built = os.path.join(options.build_dir, "circle", options.program_name)
+                installed = os.path.join(home, ".local", "bin", options.program_name)
+                self.assertLess(os.path.getsize(installed), os.path.getsize(built),
+                                "not stripped")
+
+                for line in removal:
+                    for kind in ("manifest", "folders"):
+                        line = line.replace(
+                            f"build/default/install_{kind}.txt",
+                            shlex.quote(os.path.join(options.build_dir,
+                                                     f"install_{kind}_Unspecified.txt")))
+                    subprocess.run(["sh", "-c", line], check=True, cwd=home)
+                left = sorted(os.path.relpath(os.path.join(folder, name), home)
+                              for folder, folders, names in os.walk(home)
+                              for name in names + [d for d in folders
+                                                   if not os.listdir(os.path.join(folder, d))])
+                self.assertEqual(left, sorted(path for path, _ in before))
+                self.assertTrue(os.path.isdir(home), "the removal took the home folder")
 
 
 if __name__ == "__main__":
