@@ -59,13 +59,14 @@ if(WIN32)
   # In the Windows zip the manual is plain text with CR LF line ends, which any Windows
   # editor opens: each man page rendered by groff (the build job of
   # tools/packages), left-aligned, never hyphenated and never broken after a
-  # hyphen, so that every word and option can be searched for, and without the
-  # man page's NAME(1) in its header and footer.
+  # hyphen, so that every word and option can be searched for; without the
+  # man page's header, which has nothing of its own once NAME(1) is gone, and
+  # without NAME(1) in its footer.
   find_program(GROFF groff REQUIRED)
   function(add_manual_text page name)
     set(output ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt)
     add_custom_command(OUTPUT ${output}
-      COMMAND sh -c [[{ echo '.cflags 0 -'; sed '1a .ad l' "$2"; } | "$1" -man -rHY=0 -Tascii -P-c -P-b -P-u | sed -E 's/ *[A-Z]+\(1\)//g; s/$/\r/' > "$3"]]
+      COMMAND sh -c [[{ echo '.cflags 0 -'; sed '1a .ad l' "$2"; } | "$1" -man -rHY=0 -Tascii -P-c -P-b -P-u | sed -E '1,/^NAME/{/^NAME/!d}; s/ *[A-Z]+\(1\)//g; s/$/\r/' > "$3"]]
         sh ${GROFF} ${page} ${output}
       DEPENDS ${page} ${GROFF} VERBATIM)
     add_custom_target(manual_${name} ALL DEPENDS ${output})

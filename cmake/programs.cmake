@@ -18,12 +18,20 @@ function(add_program name description)
   set(others ${CIRCLE_RECTANGLE_PROGRAMS})
   list(REMOVE_ITEM others ${name})
   if(WIN32)
-    set(prompt [[C:\e>]])
+    # The examples are typed in the folder the zip unpacks to, whose bin\
+    # holds the programs.
+    set(prompt "C:\\e${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}>")
+    set(command "bin\\e${name}")
+    set(end_of_input "In a console window, Ctrl+Z and then Enter end the input.")
     set(closed handle)
     list(TRANSFORM others APPEND .txt)
     list(JOIN others ", " see_also)
   else()
     set(prompt $)
+    set(command ${name})
+    set(end_of_input "At a terminal, Ctrl+D at the start of a line ends the input; after
+characters typed on the line, the first Ctrl+D hands them to the program, and a
+second one ends the input.")
     set(closed descriptor)
     list(TRANSFORM others PREPEND ".BR ")
     list(TRANSFORM others APPEND " (1)")

@@ -25,8 +25,12 @@ if(NOT WIN32)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/notices.cmake)
-# The documents sit beside bin\, where a user looks first.
-install(FILES README.md LICENSE CHANGELOG ${CIRCLE_RECTANGLE_NOTICES} DESTINATION .)
+# The documents sit beside bin\, where a user looks first: a README for
+# Windows users, in place of the repository's, with the line ends any
+# Windows editor shows.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README.txt @ONLY NEWLINE_STYLE WIN32)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt LICENSE CHANGELOG ${CIRCLE_RECTANGLE_NOTICES}
+  DESTINATION .)
 add_install_folders(.)
 
 # CPack leaves to the machine that runs it what a zip member records beside

@@ -124,21 +124,24 @@ class Program:
         program's output and the terminal's echo of what was typed, with the
         line ends a terminal shows (CR LF).
         """
-        main, secondary = os.openpty()
-        process = subprocess.Popen(self.command, stdin=secondary, stdout=secondary,
-                                   stderr=secondary, start_new_session=True)
-        os.close(secondary)
-        session = Session(process, main)
+        session = self.start_at_terminal()
         try:
             for prompt, line in answers:
                 if not session.wait_for(lambda screen: screen.endswith(prompt)):
                     break
-                os.write(main, line)
+                session.write(line)
             session.wait_for(lambda screen: False)  # to the end of the output
             return session.output
         finally:
             session.kill()
-            os.close(main)
+
+    def start_at_terminal(self):
+        """Starts the program at a pseudo-terminal; the Session's write() types at it."""
+        main, secondary = os.openpty()
+        process = subprocess.Popen(self.command, stdin=secondary, stdout=secondary,
+                                   stderr=secondary, start_new_session=True)
+        os.close(secondary)
+        return Session(process, main, terminal=main)
 
     def start(self):
         """Starts the program with piped standard streams for a live dialogue."""
@@ -221,8 +224,9 @@ class Session:
     bytes (the reading stops there, so that the descriptor can be closed).
     """
 
-    def __init__(self, process, output, limit=None):
+    def __init__(self, process, output, limit=None, terminal=None):
         self.process = process
+        self._terminal = terminal
         self._output = b""
         self._ended = False
         self._changed = threading.Condition()
@@ -277,6 +281,9 @@ class Session:
             return len(self._output) == before and not self._ended
 
     def write(self, data):
+        if self._terminal is not None:
+            os.write(self._terminal, data)
+            return
         self.process.stdin.write(data)
         self.process.stdin.flush()
 
@@ -299,6 +306,9 @@ class Session:
                 stream.close()
             except OSError:
                 pass  # the program had already gone: a broken pipe on close
+        if self._terminal is not None:
+            os.close(self._terminal)
+            self._terminal = None
 
 
 class ProgramTestCase(unittest.TestCase):
@@ -389,6 +399,34 @@ class ProgramTestCase(unittest.TestCase):
         screen = self.program.run_at_terminal([(self.text(prompt), line.encode("ascii") + b"\n")
                                                for prompt, line in answers])
         self.assertEqual(screen, blocks[0].replace("\n", "\r\n").encode("ascii"))
+
+    def check_end_of_input_at_terminal(self, prompt, cases):
+        """Ctrl+D at a terminal ends the input: at once at the start of a line,
+        and after characters typed on the line only when pressed a second time.
+
+        Each case: (what is typed before Ctrl+D, what the screen then shows
+        after the prompt, up to the end of the output).
+        """
+        if self.program.windows:
+            self.skipTest("wine at a Linux terminal writes control sequences of its own")
+        asked = self.text(prompt).replace(b"\n", b"\r\n")
+        for typed, shown in cases:
+            with self.subTest(typed):
+                session = self.program.start_at_terminal()
+                self.sessions.append(session)
+                self.assertTrue(session.wait_for(lambda screen: screen.endswith(asked)))
+                session.write(typed + b"\x04")
+                if typed:
+                    # The first Ctrl+D hands the typed characters over; the
+                    # program waits for more.
+                    self.assertTrue(session.wait_for(
+                        lambda screen: screen.endswith(asked + typed)))
+                    self.assertTrue(session.stays_quiet(0.5))
+                    session.write(b"\x04")
+                self.assertEqual(session.wait_exit(), 0)
+                screen = session.output
+                self.assertEqual(screen[screen.index(asked) + len(asked):],
+                                 shown.replace("\n", "\r\n").encode("ascii"))
 
     def check_read_failures(self, name, expected):
         """A read the system refuses is answered as a failed read, then reported.

@@ -59,6 +59,8 @@ RESULT_ROWS = [
     ("44.6: an area of exactly 6249.125", b"44.6\n", "6249.12", "280.23"),
     ("-0: a negative zero prints its sign", b"-0\n", "0", "-0"),
     ("-1e-50: underflows to a negative zero", b"-1e-50\n", "0", "-0"),
+    ("1e-46: too small for single precision, reads as 0", b"1e-46\n", "0", "0"),
+    ("-1e-46: too small for single precision, reads as -0", b"-1e-46\n", "0", "-0"),
     ("1000: six-digit exponent boundary", b"1000\n", "3.14159e+06", "6283.18"),
     ("0.001: exponent -3 is still fixed", b"0.001\n", "3.14159e-06", "0.00628318"),
     ("1e-5: small exponents in both", b"1e-5\n", "3.14159e-10", "6.28318e-05"),
@@ -193,6 +195,12 @@ class Terminal(harness.ProgramTestCase):
 
     def test_readme_session(self):
         self.check_terminal_session("circle", [(PROMPT, "5")])
+
+    def test_ctrl_d_ends_input(self):
+        self.check_end_of_input_at_terminal(HEADING + PROMPT, [
+            (b"", results("0", "0")),
+            (b"5", "5" + results("78.5397", "31.4159")),
+        ])
 
 
 class ReadFailure(harness.ProgramTestCase):

@@ -161,6 +161,12 @@ class Terminal(harness.ProgramTestCase):
     def test_readme_session(self):
         self.check_terminal_session("rectangle", [(LENGTH_PROMPT, "4"), (WIDTH_PROMPT, "5")])
 
+    def test_ctrl_d_ends_input(self):
+        self.check_end_of_input_at_terminal(HEADING + LENGTH_PROMPT, [
+            (b"", WIDTH_PROMPT + results("0", "0")),
+            (b"4", "4" + WIDTH_PROMPT + results("0", "8")),
+        ])
+
 
 class ReadFailure(harness.ProgramTestCase):
     def test_input_that_cannot_be_read(self):
