@@ -49,7 +49,8 @@ echo "check_packages: lintian, blhc and hardening-check on the .deb files"
 for arch in amd64 arm64; do
     changes=build/deb-$arch/${name}_${version}_$arch.changes
     [[ -f $changes ]] || { echo "check_packages: $changes is missing" >&2; exit 1; }
-    lintian --fail-on error,warning "$changes"
+    # lintian leaves a cache of its own in TMPDIR.
+    TMPDIR=$scratch lintian --fail-on error,warning "$changes"
     blhc --all "build/deb-$arch/build.log"
     dpkg-deb -x "build/deb-$arch/${name}_${version}_$arch.deb" "$scratch/deb-$arch"
     # Debian 12's C library is built without control-flow protection, so its
