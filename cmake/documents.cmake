@@ -41,8 +41,8 @@ execute_process(COMMAND date -u -d "@${CIRCLE_RECTANGLE_SOURCE_DATE_EPOCH}" +%Y-
 
 # debian/copyright carries LICENSE's holder and text in Debian's format: each
 # line of the text indented by one space, an empty one written as " .".
+string(REGEX REPLACE "^Copyright \\([cC]\\) " "" holder "${CIRCLE_RECTANGLE_COPYRIGHT}")
 file(READ LICENSE license)
-string(REGEX REPLACE "^.*\nCopyright \\([cC]\\) ([^\n]*)\n\n(.*)$" "\\1" holder "${license}")
 string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n" "" license "${license}")
 string(STRIP "${license}" license)
 string(REPLACE "\n" "\n " license " ${license}")
@@ -56,10 +56,10 @@ if(has_holder EQUAL -1 OR has_licence EQUAL -1)
 endif()
 
 if(WIN32)
-  # In the Windows zip the manual is plain text with CR LF line ends, which any Windows
-  # editor opens: each man page rendered by groff (the build job of
-  # tools/packages), left-aligned, never hyphenated and never broken after a
-  # hyphen, so that every word and option can be searched for; without the
+  # In the Windows zip the manual is plain text with CR LF line ends, which
+  # any Windows editor opens: each man page rendered by groff (the windows job
+  # of tools/packages), left-aligned, never hyphenated and never broken after
+  # a hyphen, so that every word and option can be searched for; without the
   # man page's header, which has nothing of its own once NAME(1) is gone, and
   # without NAME(1) in its footer.
   find_program(GROFF groff REQUIRED)
