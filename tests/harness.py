@@ -378,6 +378,12 @@ class ProgramTestCase(unittest.TestCase):
                 else:
                     self.assertEqual((result.stderr, result.returncode), (b"", 0))
 
+    def skip_terminal_under_wine(self):
+        if self.program.windows:
+            # Seen under wine 8: "\x1b[?25l" around the output, and CR CR LF
+            # for each line end. The Windows console is no Linux terminal.
+            self.skipTest("wine at a Linux terminal writes control sequences of its own")
+
     def check_terminal_session(self, program_name, answers):
         """The session README.md shows for program_name, at a real terminal.
 
@@ -387,10 +393,7 @@ class ProgramTestCase(unittest.TestCase):
         each answer typed once its prompt is on the screen, and the screen must
         be that block, byte for byte.
         """
-        if self.program.windows:
-            # Seen under wine 8: "\x1b[?25l" around the output, and CR CR LF
-            # for each line end. The Windows console is no Linux terminal.
-            self.skipTest("wine at a Linux terminal writes control sequences of its own")
+        self.skip_terminal_under_wine()
         readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
         with open(readme, encoding="utf-8") as f:
             blocks = re.findall(rf"^```\n\$ {program_name}\n(.*?)^\$\n```$", f.read(),
@@ -407,8 +410,7 @@ class ProgramTestCase(unittest.TestCase):
         Each case: (what is typed before Ctrl+D, what the screen then shows
         after the prompt, up to the end of the output).
         """
-        if self.program.windows:
-            self.skipTest("wine at a Linux terminal writes control sequences of its own")
+        self.skip_terminal_under_wine()
         asked = self.text(prompt).replace(b"\n", b"\r\n")
         for typed, shown in cases:
             with self.subTest(typed):
