@@ -1,0 +1,23 @@
+# Run by an install before it writes any file (cmake/install-folders.cmake):
+# writes into build_dir the list of the folders, among folders (relative to
+# the prefix) and their parents, that do not exist yet.
+set(created "")
+foreach(folder IN LISTS folders)
+  set(path "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${folder}")
+  cmake_path(NORMAL_PATH path)
+  string(REGEX REPLACE "(.)/$" "\\1" path "${path}")
+  while(NOT EXISTS "${path}")
+    list(APPEND created "${path}")
+    cmake_path(GET path PARENT_PATH path)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES created)
+list(SORT created)
+list(TRANSFORM created APPEND "\n")
+string(JOIN "" created ${created})
+if(CMAKE_INSTALL_COMPONENT)
+  set(name install_folders_${CMAKE_INSTALL_COMPONENT}.txt)
+else()
+  set(name install_folders.txt)
+endif()
+file(WRITE "${build_dir}/${name}" "${created}")
