@@ -187,13 +187,15 @@ def main():
         # scanf has no rule for a number out of range, so the digits may differ.
         for stdin in (one, spaces_10):
             same_output(ours, floor, stdin)
-        for what, stdin in ((f"one run ({answer})", one),
-                            (f"{megabytes(10)} MB of whitespace, then 5", spaces_10),
+        one_run = instructions(ours, one)
+        report(f"{name}: instructions, one run ({answer})", one_run, instructions(floor, one),
+               "{:,}")
+        for what, stdin in ((f"{megabytes(10)} MB of whitespace, then 5", spaces_10),
                             (f"{megabytes(1)} MB of digits", digits_1)):
             report(f"{name}: instructions, {what}", instructions(ours, stdin),
                    instructions(floor, stdin), "{:,}")
-        report(f"{name}: instructions, one run, against one line of iostream",
-               instructions(ours, one), instructions(iostream, one), "{:,}")
+        report(f"{name}: instructions, one run, against one line of iostream", one_run,
+               instructions(iostream, one), "{:,}")
         report(f"{name}: peak memory (KiB), one run", peak_memory_kib(ours, one),
                peak_memory_kib(floor, one), "{:,}")
         report(f"{name}: peak memory (KiB), {megabytes(100)} MB of whitespace",
