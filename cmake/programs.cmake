@@ -2,7 +2,20 @@
 # what every program here gets: C++17, the warnings, its install rule and its
 # man page (NAME/NAME.1.in); on Windows its version information, whose
 # FileDescription is DESCRIPTION. The version comes from project(), the
-# holder from LICENSE, the man page's date from CHANGELOG.
+# holder from LICENSE, the man page's date from debian/changelog.
+
+# A Windows program carries the static libraries of the toolchain it was
+# linked with: a new version of one (a mingw-w64 upgrade) relinks it. Ninja
+# does not see them, as the compiler finds them on its own.
+set(CIRCLE_RECTANGLE_STATIC_LIBRARIES "")
+if(WIN32)
+  foreach(library IN ITEMS libmingw32.a libmingwex.a libstdc++.a libgcc.a libgcc_eh.a libssp.a)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    file(REAL_PATH "${path}" path)
+    list(APPEND CIRCLE_RECTANGLE_STATIC_LIBRARIES ${path})
+  endforeach()
+endif()
 
 function(add_program name description)
   add_executable(${name} ${name}.cpp)
@@ -10,7 +23,7 @@ function(add_program name description)
   target_compile_options(${name} PRIVATE
     $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic;-Wconversion>)
   install(TARGETS ${name})
-  add_install_folders(${CMAKE_INSTALL_BINDIR})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CIRCLE_RECTANGLE_STATIC_LIBRARIES})
 
   # The page's .TH line takes the version and the date of the release. On
   # Windows it becomes a text file read in a folder: its examples are typed
@@ -45,10 +58,8 @@ second one ends the input.")
     configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${name}.rc @ONLY)
     target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
     add_manual_text(${page} ${name})
-    add_install_folders(.)
   else()
     # Installed as it is; a package compresses it (dh_compress).
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    add_install_folders(${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endfunction()

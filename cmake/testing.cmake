@@ -13,8 +13,9 @@ set(CIRCLE_RECTANGLE_UNTESTED "")
 if(NOT BUILD_TESTING)
   set(CIRCLE_RECTANGLE_UNTESTED "BUILD_TESTING is OFF")
 elseif(DEFINED CIRCLE_RECTANGLE_EMULATOR_JOB AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/packages line
-    REGEX "^${CIRCLE_RECTANGLE_EMULATOR_JOB}: " LIMIT_COUNT 1)
+  set(packages_list ${PROJECT_SOURCE_DIR}/tools/packages)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packages_list})
+  file(STRINGS ${packages_list} line REGEX "^${CIRCLE_RECTANGLE_EMULATOR_JOB}: " LIMIT_COUNT 1)
   string(REGEX REPLACE "^[a-z0-9]+: " "" packages "${line}")
   string(CONCAT CIRCLE_RECTANGLE_UNTESTED "${CIRCLE_RECTANGLE_EMULATOR_JOB}, which runs them, "
     "is not installed (Debian packages: ${packages})")

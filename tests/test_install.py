@@ -1,12 +1,11 @@
 """Installs the build into a temporary prefix and runs the installed circle once
-(Install); installs and removes it again with README.md's own commands
+(Install); installs it twice and removes it again with README.md's own commands
 (ReadmeInstall).
 
-The install is of the default component, which writes its own lists
-(install_manifest_Unspecified.txt, install_folders_Unspecified.txt): the
-build's install_manifest.txt and install_folders.txt stay what the user's
-own install wrote, so that removing what they list still uninstalls their
-programs.
+The install is of the default component, which writes its own list of the
+files it installed (install_manifest_Unspecified.txt): the build's
+install_manifest.txt stays what the user's own install wrote, so that
+removing what it lists still uninstalls their programs.
 
     test_install.py --cmake CMAKE --build-dir DIR --config CONFIG --program-name circle[.exe]
                     [--emulator CMD]... [--newline lf|crlf] [--man] [CLASS]
@@ -40,15 +39,13 @@ class Install(unittest.TestCase):
 
     def test_installed_circle_runs(self):
         options = self.options
-        lists = [os.path.join(options.build_dir, f"install_{kind}.txt")
-                 for kind in ("manifest", "folders")]
-        before = [read_if_there(path) for path in lists]
+        manifest = os.path.join(options.build_dir, "install_manifest.txt")
+        before = read_if_there(manifest)
         with tempfile.TemporaryDirectory() as prefix:
             subprocess.run([options.cmake, "--install", options.build_dir, "--config",
                             options.config, "--component", "Unspecified", "--prefix", prefix],
                            check=True, stdout=subprocess.DEVNULL)
-            self.assertEqual([read_if_there(path) for path in lists], before,
-                             "the user's install lists changed")
+            self.assertEqual(read_if_there(manifest), before, "the user's install list changed")
             program = harness.program_from(options,
                                            os.path.join(prefix, "bin", options.program_name))
             result = program.run(b"5\n")
@@ -61,13 +58,17 @@ class Install(unittest.TestCase):
             installed = {os.path.relpath(os.path.join(folder, name), prefix)
                          for folder, _, names in os.walk(prefix) for name in names}
             if not options.man:
-                for document in ("README.txt", "LICENSE", "THIRD-PARTY-NOTICES.txt",
-                                 "circle.txt", "rectangle.txt"):
-                    self.assertIn(document, installed)
-                self.assertNotIn("README.md", installed)
-                with open(os.path.join(prefix, "README.txt"), "rb") as f:
-                    readme = f.read()
-                self.assertEqual(readme.count(b"\n"), readme.count(b"\r\n"), "not CR LF")
+                # Beside bin\, every document is a .txt with CR LF line ends,
+                # which Explorer opens in an editor.
+                self.assertEqual(installed, {
+                    os.path.join("bin", "circle.exe"), os.path.join("bin", "rectangle.exe"),
+                    "README.txt", "LICENSE.txt", "CHANGELOG.txt", "THIRD-PARTY-NOTICES.txt",
+                    "circle.txt", "rectangle.txt"})
+                for document in sorted(name for name in installed if name.endswith(".txt")):
+                    with self.subTest(document), open(os.path.join(prefix, document), "rb") as f:
+                        text = f.read()
+                    self.assertTrue(text.endswith(b"\r\n"), "no line end at the end")
+                    self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "not CR LF")
                 for manual in ("circle.txt", "rectangle.txt"):
                     with self.subTest(manual):
                         self.check_examples(prefix, os.path.join(prefix, manual))
@@ -107,7 +108,7 @@ class ReadmeInstall(unittest.TestCase):
 
     # What the prefix ~/.local holds before the install: (path, a file's
     # content or None for a folder). The removal must leave each, and take
-    # nothing above the prefix.
+    # every file the installs wrote, the same install run twice.
     BEFORE = [
         ("a prefix with another program's file and an empty folder of its own",
          [(".local/bin/mine", "mine\n"), (".local/share", None)]),
@@ -115,20 +116,22 @@ class ReadmeInstall(unittest.TestCase):
     ]
 
     def readme_commands(self):
-        """README.md's install into ~/.local, and the lines that remove it again."""
+        """README.md's install into ~/.local, and the line that removes it again."""
         readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
         with open(readme, encoding="utf-8") as f:
             text = f.read()
         install = re.findall(r"^cmake --install build/default .*$", text, re.MULTILINE)
-        removal = re.findall(r"^.*build/default/install_(?:manifest|folders)\.txt.*$", text,
-                             re.MULTILINE)
+        removal = re.findall(r"^.* < build/default/install_manifest\.txt .*$", text, re.MULTILINE)
         self.assertEqual(len(install), 1, "README.md has no one install command")
-        self.assertEqual(len(removal), 2, "README.md has no two removal lines")
-        return install[0], removal
+        self.assertEqual(len(removal), 1, "README.md has no one removal line")
+        return install[0], removal[0]
 
-    def test_readme_install_strips_and_its_removal_leaves_what_was_there(self):
+    def test_readme_install_strips_and_its_removal_takes_every_file_it_wrote(self):
         install, removal = self.readme_commands()
         options = self.options
+        # The default component only, with a list of its own (see above).
+        removal = removal.replace("build/default/install_manifest.txt", shlex.quote(
+            os.path.join(options.build_dir, "install_manifest_Unspecified.txt")))
         for name, before in self.BEFORE:
             with self.subTest(name), tempfile.TemporaryDirectory() as home:
                 for path, content in before:
@@ -139,11 +142,11 @@ class ReadmeInstall(unittest.TestCase):
                         os.makedirs(os.path.dirname(path), exist_ok=True)
                         with open(path, "w") as f:
                             f.write(content)
-                # The default component only, with lists of its own (see above).
                 arguments = shlex.split(install.replace("~", home))[2:]
-                subprocess.run([options.cmake, "--install", options.build_dir, "--config",
-                                options.config, "--component", "Unspecified"] + arguments[1:],
-                               check=True, stdout=subprocess.DEVNULL)
+                for _ in range(2):
+                    subprocess.run([options.cmake, "--install", options.build_dir, "--config",
+                                    options.config, "--component", "Unspecified"] + arguments[1:],
+                                   check=True, stdout=subprocess.DEVNULL)
                 built = os.path.join(options.build_dir, "circle", options.config,
                                      options.program_name)
                 if not os.path.exists(built):
@@ -152,19 +155,12 @@ class ReadmeInstall(unittest.TestCase):
                 self.assertLess(os.path.getsize(installed), os.path.getsize(built),
                                 "not stripped")
 
-                for line in removal:
-                    for kind in ("manifest", "folders"):
-                        line = line.replace(
-                            f"build/default/install_{kind}.txt",
-                            shlex.quote(os.path.join(options.build_dir,
-                                                     f"install_{kind}_Unspecified.txt")))
-                    subprocess.run(["sh", "-c", line], check=True, cwd=home)
-                left = sorted(os.path.relpath(os.path.join(folder, name), home)
-                              for folder, folders, names in os.walk(home)
-                              for name in names + [d for d in folders
-                                                   if not os.listdir(os.path.join(folder, d))])
-                self.assertEqual(left, sorted(path for path, _ in before))
-                self.assertTrue(os.path.isdir(home), "the removal took the home folder")
+                subprocess.run(["sh", "-c", removal], check=True, cwd=home)
+                files = sorted(os.path.relpath(os.path.join(folder, name), home)
+                               for folder, _, names in os.walk(home) for name in names)
+                self.assertEqual(files, sorted(path for path, content in before if content))
+                for path, _ in before:
+                    self.assertTrue(os.path.exists(os.path.join(home, path)), path)
 
 
 if __name__ == "__main__":
