@@ -7,6 +7,11 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
 
+# The float arithmetic in the SSE2 unit, not in x87's extended precision,
+# which would print some areas wrong: the programs then need a processor with
+# SSE2 (a Pentium 4 or newer).
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
