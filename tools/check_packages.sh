@@ -1,138 +1,111 @@
 #!/usr/bin/env bash
-# Checks a release: the .deb files that tools/build_deb.sh wrote into
-# build/deb-amd64 and build/deb-arm64, and the zip and the source package
-# that the mingw-package and source-package workflows wrote into
-# build/packages, all from this repository's last commit.
+# Checks a release: what tools/build_deb.sh wrote into build/deb-amd64 (the
+# source package and the .deb), build/deb-arm64 and build/deb-i386, and the
+# zip that the mingw-package workflow wrote into build/mingw-package.
 #
 #     tools/check_packages.sh
 #
-# - lintian finds no error and no warning in the .deb files, with no
-#   override; blhc finds every hardening flag in their build logs;
-#   hardening-check passes on their programs;
-# - the zip and the source package match their .sha256 files; the zip has its
-#   toolchain record, naming Debian packages only, its members carry the
-#   release's time, its programs are what every Windows build makes, and it
-#   carries the notices of the libraries linked in;
-# - the source package holds exactly the committed files;
+# - lintian finds no error and no warning in the source package and the .deb
+#   files, with no override; blhc finds every hardening flag in their build
+#   logs; hardening-check passes on their programs; the i386 .deb says that
+#   it needs SSE2;
+# - the zip's programs are what every Windows build makes, and its record
+#   names Debian packages only;
 # - the packages are the same bytes when built again:
-#   - the amd64 .deb, from the unpacked source package, twice under reprotest,
-#     which varies the time, time zone, locale, kernel, CPU count, HOME, PATH,
-#     ASLR, directory order, umask and build path; the first of them is the
-#     very .deb of build/deb-amd64, whose tests ran;
+#   - the source package and the amd64 .deb, from a tree that has been built
+#     in (a CMake cache, built programs) and whose files have other times,
+#     under reprotest, which varies the time, time zone, locale, kernel, CPU
+#     count, HOME, PATH, ASLR, directory order, umask and build path (and so
+#     the name of the tree's folder): they must be the very files of
+#     build/deb-amd64, whose tests ran;
 #   - the zip, from the unpacked source package under reprotest, and as the
 #     user nobody on a tmpfs, which reprotest does not vary here (needs root;
-#     skipped, and said so, otherwise);
-#   - the source package, under reprotest, from a clone with an edit that
-#     was never committed, which must stay out of it.
+#     skipped, and said so, otherwise).
 #
 # Needs the release job of tools/packages, and what the builds need.
 # Exits 0 when every check passed, 77 when every check that ran passed and
 # one was skipped, 1 otherwise.
 set -euo pipefail
-cd "$(git -C "$(dirname "$0")" rev-parse --show-toplevel)"
+cd "$(dirname "$0")/.."
 root=$PWD
-packages=$root/build/packages
 
-name=circle-rectangle
-version=$(sed -n 's/^  VERSION //p' CMakeLists.txt)
+name=$(dpkg-parsechangelog --show-field Source)
+version=$(dpkg-parsechangelog --show-field Version)
 zip=$name-$version-Windows-x86_64.zip
-source_package=$name-$version.tar.gz
 skipped=()
 
 scratch=$(mktemp -d)
-cleanup() {
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
-echo "check_packages: lintian, blhc and hardening-check on the .deb files"
-for arch in amd64 arm64; do
-    changes=build/deb-$arch/${name}_${version}_$arch.changes
+echo "check_packages: lintian, blhc and hardening-check on the source package and the .deb files"
+for arch in amd64 arm64 i386; do
+    folder=build/deb-$arch
+    changes=$folder/${name}_${version}_$arch.changes
     [[ -f $changes ]] || { echo "check_packages: $changes is missing" >&2; exit 1; }
-    # lintian leaves a cache of its own in TMPDIR.
+    # The amd64 .changes holds the source package too. lintian leaves a
+    # cache of its own in TMPDIR.
     TMPDIR=$scratch lintian --fail-on error,warning "$changes"
-    blhc --all "build/deb-$arch/build.log"
-    dpkg-deb -x "build/deb-$arch/${name}_${version}_$arch.deb" "$scratch/deb-$arch"
+    blhc --all "$folder/build.log"
+    dpkg-deb -x "$folder/${name}_${version}_$arch.deb" "$scratch/deb-$arch"
     # Debian 12's C library is built without control-flow protection, so its
     # start files, linked into every program, carry no IBT or SHSTK marking.
     hardening-check --nocfprotection "$scratch/deb-$arch"/usr/bin/*
 done
+pre_depends=$(dpkg-deb --field "build/deb-i386/${name}_${version}_i386.deb" Pre-Depends)
+[[ $pre_depends == sse2-support ]] ||
+    { echo "check_packages: the i386 .deb pre-depends on \"$pre_depends\", not sse2-support" >&2; exit 1; }
 
-echo "check_packages: the zip and the source package, their .sha256 and the zip's record"
-for file in "$zip" "$source_package"; do
-    for part in "$file" "$file.sha256"; do
-        [[ -f $packages/$part ]] || { echo "check_packages: $part is missing" >&2; exit 1; }
-    done
-    (cd "$packages" && sha256sum --check --strict "$file.sha256")
-done
-if grep -vE '^(Package-File: .*|Installed-Build-Depends:| [a-z0-9][a-z0-9.+-]*:[a-z0-9]+ \(= [^ )]+\),?)$' \
-    "$packages/$zip.buildinfo"; then
-    echo "check_packages: the zip's record has the lines above, which name no Debian package" >&2
-    exit 1
-fi
-release_time=$(date -u -d "$(sed -n 's/^ -- .*  //p' CHANGELOG | head -n 1)" '+%Y-%m-%d %H:%M:%S')
-python3 - "$packages/$zip" "$release_time" <<'END'
-import sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as archive:
-    for member in archive.infolist():
-        when = "%04d-%02d-%02d %02d:%02d:%02d" % member.date_time
-        if when != sys.argv[2]:
-            sys.exit(f"check_packages: {member.filename} is dated {when}, not {sys.argv[2]}")
-END
+echo "check_packages: the zip's programs and its record"
+packages=build/mingw-package
 mkdir "$scratch/zip"
 python3 -m zipfile -e "$packages/$zip" "$scratch/zip"
 tests/check_programs.py "$scratch/zip"/*/bin/*.exe
-grep -q '^The mingw-w64 runtime' "$scratch/zip"/*/THIRD-PARTY-NOTICES.txt
-
-echo "check_packages: the source package holds exactly the committed files"
-diff <(git ls-tree -r --name-only HEAD | sort) \
-    <(tar -tzf "$packages/$source_package" | grep -v '/$' | sed "s|^$name-$version/||" | sort)
-tar -xzf "$packages/$source_package" -C "$scratch"
-source_tree=$scratch/$name-$version
+if grep -vE '^[a-z0-9][a-z0-9.+-]*:[a-z0-9]+ \(= [^ )]+\)$' "$packages/$zip.toolchain"; then
+    echo "check_packages: the zip's record has the lines above, which name no Debian package" >&2
+    exit 1
+fi
 
 # reprotest compares its build with a control build laid out as it stores
-# one: the artifacts under source-root/ at their paths in the source tree.
-control() { # folder file...
-    mkdir -p "$1/source-root/build/packages"
-    cp "${@:2}" "$1/source-root/build/packages/"
+# one: the artifacts under source-root/, at their paths in the source tree.
+control() { # folder path-in-tree file...
+    mkdir -p "$1/source-root/$2"
+    cp "${@:3}" "$1/source-root/$2/"
 }
-control "$scratch/zip-control" "$packages/$zip"{,.sha256,.buildinfo}
-control "$scratch/source-control" "$packages/$source_package"{,.sha256}
+control "$scratch/deb-control" out build/deb-amd64/*.dsc build/deb-amd64/*.tar.xz \
+    build/deb-amd64/*_amd64.deb
+control "$scratch/zip-control" "$packages" "$packages/$zip"{,.sha256,.toolchain}
 variations=+all,-user_group,-domain_host # Debian 12's sudo refuses reprotest's sudo -h
-# The zip's build without its tests: the tests' timeouts do not run under
+# The source package, unpacked: the tree every other build starts from.
+source_tree=$scratch/source
+dpkg-source --no-check --extract build/deb-amd64/*.dsc "$source_tree" >/dev/null
+# The builds without their tests: the tests' timeouts do not run under
 # reprotest's faked clock.
-zip_build='cmake --preset mingw-package -DBUILD_TESTING=OFF >build.log 2>&1 &&
-    cmake --build --preset mingw-package >>build.log 2>&1 &&
-    cpack --preset mingw-package >>build.log 2>&1 || { cat build.log; exit 1; }'
+# Their logs go into build/, which the source package leaves out.
+deb_build='DEB_BUILD_OPTIONS=nocheck tools/build_deb.sh >build/log 2>&1 || { cat build/log; exit 1; }
+    mkdir out && cp build/deb-amd64/*.dsc build/deb-amd64/*.tar.xz build/deb-amd64/*.deb out/'
+zip_build='mkdir -p build && cmake --preset mingw-package -DBUILD_TESTING=OFF >build/log 2>&1 &&
+    cmake --build --preset mingw-package >>build/log 2>&1 &&
+    cpack --preset mingw-package >>build/log 2>&1 || { cat build/log; exit 1; }'
 
 # Each build runs in the background, its output in its own log, shown when
 # it ends.
-deb_from_source_package() {
-    echo "check_packages: the .deb from the unpacked source package, under reprotest"
-    cp -r "$source_tree" "$scratch/deb-source"
+deb_from_a_tree_built_in() {
+    echo "check_packages: the source package and the .deb from a tree that has been built in, under reprotest"
+    cp -r "$source_tree" "$scratch/built-in"
+    cd "$scratch/built-in"
+    cmake --preset default >/dev/null && cmake --build --preset default >/dev/null
+    touch --date=2000-01-01 README.md circle/circle.cpp
     cd "$scratch"
-    reprotest --variations=$variations --store-dir "$scratch/deb-store" -s deb-source \
-        'DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -b' '../*.deb'
-    cmp "$scratch/deb-store/control/${name}_${version}_amd64.deb" \
-        "$root/build/deb-amd64/${name}_${version}_amd64.deb"
-    echo "check_packages: the same bytes as the .deb whose tests ran"
+    reprotest --variations=$variations --control-build "$scratch/deb-control" -s built-in \
+        "$deb_build" 'out/*'
+    echo "check_packages: the same bytes as the source package and the .deb whose tests ran"
 }
 
 zip_from_source_package() {
     echo "check_packages: the zip from the unpacked source package, under reprotest"
     cd "$scratch"
     reprotest --variations=$variations --control-build "$scratch/zip-control" \
-        -s "$source_tree" "$zip_build" "build/packages/$zip*"
-}
-
-source_package_from_an_edited_clone() {
-    echo "check_packages: the source package from a clone with an uncommitted edit, under reprotest"
-    git clone --quiet "$root" "$scratch/edited"
-    echo "// not committed" >>"$scratch/edited/circle/circle.cpp"
-    cd "$scratch"
-    reprotest --variations=$variations --control-build "$scratch/source-control" \
-        -s "$scratch/edited" 'cmake --workflow --preset source-package >build.log 2>&1 ||
-            { cat build.log; exit 1; }' "build/packages/$source_package*"
+        -s "$source_tree" "$zip_build" "$packages/$zip*"
 }
 
 # In a mount namespace of its own, so that the tmpfs is seen by this build
@@ -149,15 +122,15 @@ zip_by_nobody_on_a_tmpfs() {
         umask 077
         setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
             env HOME=/mnt TMPDIR=/mnt sh -c "$2"
-        cp build/packages/* "$3"' sh "$source_tree" "$zip_build" "$scratch/nobody"
-    for part in "$zip" "$zip.sha256" "$zip.buildinfo"; do
+        cp "$3"/*.zip* "$4"' sh "$source_tree" "$zip_build" "$packages" "$scratch/nobody"
+    for part in "$zip" "$zip.sha256" "$zip.toolchain"; do
         cmp "$packages/$part" "$scratch/nobody/$part" ||
             { diffoscope "$packages/$part" "$scratch/nobody/$part" || exit 1; }
     done
     echo "check_packages: the same bytes"
 }
 
-builds=(deb_from_source_package zip_from_source_package source_package_from_an_edited_clone)
+builds=(deb_from_a_tree_built_in zip_from_source_package)
 if ((EUID == 0)); then
     builds+=(zip_by_nobody_on_a_tmpfs)
 else
