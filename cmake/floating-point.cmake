@@ -36,12 +36,16 @@ set(ieee_probe [[
 int main() { return 0; }
 ]])
 
-# Sets result to why the compiler, given compile_flags and link_flags alone,
-# does not do IEEE 754 arithmetic, or to "" where it does.
-function(ieee_arithmetic_problem result compile_flags link_flags)
-  set(CMAKE_TRY_COMPILE_CONFIGURATION probe)
+# Sets result to why the compiler, given compile_flags and link_flags alone
+# in a build of the configuration given, does not do IEEE 754 arithmetic, or
+# to "" where it does.
+function(ieee_arithmetic_problem result configuration compile_flags link_flags)
+  string(TOUPPER "${configuration}" suffix)
+  set(CMAKE_TRY_COMPILE_CONFIGURATION ${configuration})
   set(CMAKE_CXX_FLAGS "${compile_flags}")
+  set(CMAKE_CXX_FLAGS_${suffix} "")
   set(CMAKE_EXE_LINKER_FLAGS "${link_flags}")
+  set(CMAKE_EXE_LINKER_FLAGS_${suffix} "")
   try_compile(compiled SOURCE_FROM_CONTENT ieee.cpp "${ieee_probe}" LINK_OPTIONS -Wl,--trace
     OUTPUT_VARIABLE output NO_CACHE)
   if(output MATCHES "error: #error x87")
@@ -68,18 +72,18 @@ foreach(configuration IN LISTS configurations)
   string(TOUPPER "${configuration}" suffix)
   set(compile_flags "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${suffix}}")
   set(link_flags "${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${suffix}}")
-  ieee_arithmetic_problem(problem "${compile_flags}" "${link_flags}")
+  ieee_arithmetic_problem(problem ${configuration} "${compile_flags}" "${link_flags}")
   if(NOT problem)
     continue()
   endif()
   # Which flags, each alone, break it; none where the compiler does so by default.
-  ieee_arithmetic_problem(default "" "")
+  ieee_arithmetic_problem(default ${configuration} "" "")
   set(culprits "")
   if(NOT default)
     separate_arguments(words UNIX_COMMAND "${compile_flags} ${link_flags}")
     list(REMOVE_DUPLICATES words)
     foreach(word IN LISTS words)
-      ieee_arithmetic_problem(alone "${word}" "${word}")
+      ieee_arithmetic_problem(alone ${configuration} "${word}" "${word}")
       if(alone)
         list(APPEND culprits "${word} (${alone})")
       endif()
