@@ -3,22 +3,29 @@
 The test files import this module, then call main(), which takes the program
 to run from the command line:
 
-    test_circle.py --program PATH [--emulator CMD]... [--newline lf|crlf] [unittest args]
+    test_circle.py --program PATH [--emulator CMD]... [--newline lf|crlf]
+                   [--manual PAGE] [--groff GROFF] [unittest args]
 
 --emulator words go before the program (wine for a Windows build).  --newline
 says what the program writes for each "\\n" of its texts: the expected texts in
 the tests are written with "\\n" and turned into the platform's line end here,
 so CR LF is expected exactly where the runtime's text mode writes it.
+--manual is the program's manual as the build made it for its platform: a
+man page, rendered here by groff as man renders it, or a Windows manual
+(NAME.txt), already rendered.
 """
 
 import argparse
 import os
 import re
 import resource
+import shlex
+import shutil
 import signal
 import subprocess
 import sys
 import tempfile
+import textwrap
 import threading
 import unittest
 
@@ -29,16 +36,39 @@ TIMEOUT = 60.0
 READ_FAILURE = "cannot read standard input"
 WRITE_FAILURE = "cannot write to standard output"
 
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
+
+# Locales that write numbers otherwise than the classic locale does, each
+# made by localedef from Debian's locale sources where it is not installed:
+# a decimal comma with a point between groups of three digits, and a point
+# with a comma between them.
+GROUPING_LOCALES = ["de_DE.UTF-8", "en_US.UTF-8"]
+
 
 class Program:
-    def __init__(self, command, newline, emulated):
+    def __init__(self, command, newline, emulated, manual=None, groff="groff"):
         self.command = command
         self.newline = newline
         self.emulated = emulated
+        self.manual = manual
+        self.groff = groff
 
     def with_command(self, command):
         """The same platform's program run by another command line."""
-        return Program(command, self.newline, self.emulated)
+        return Program(command, self.newline, self.emulated, self.manual, self.groff)
+
+    @property
+    def name(self):
+        """The program's name, without .exe."""
+        return os.path.splitext(os.path.basename(self.command[-1]))[0]
+
+    def manual_text(self):
+        """The program's manual as its reader sees it, with "\\n" line ends."""
+        if self.manual.endswith(".txt"):
+            with open(self.manual, "rb") as f:
+                return f.read().decode("ascii").replace("\r\n", "\n")
+        return subprocess.run([self.groff, "-man", "-Tutf8", "-P-c", "-P-b", "-P-u", self.manual],
+                              check=True, capture_output=True, text=True).stdout
 
     def text(self, s):
         """The bytes the program writes for text s (written with "\\n")."""
@@ -384,25 +414,6 @@ class ProgramTestCase(unittest.TestCase):
             # for each line end. The Windows console is no Linux terminal.
             self.skipTest("wine at a Linux terminal writes control sequences of its own")
 
-    def check_terminal_session(self, program_name, answers):
-        """The session README.md shows for program_name, at a real terminal.
-
-        README.md has a block that starts with the line "$ program_name" and
-        ends with a line "$": what a terminal shows when a person runs the
-        program and types the answers.  The program runs at a pseudo-terminal,
-        each answer typed once its prompt is on the screen, and the screen must
-        be that block, byte for byte.
-        """
-        self.skip_terminal_under_wine()
-        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "README.md")
-        with open(readme, encoding="utf-8") as f:
-            blocks = re.findall(rf"^```\n\$ {program_name}\n(.*?)^\$\n```$", f.read(),
-                                re.MULTILINE | re.DOTALL)
-        self.assertEqual(len(blocks), 1, f"README.md has no one session of {program_name}")
-        screen = self.program.run_at_terminal([(self.text(prompt), line.encode("ascii") + b"\n")
-                                               for prompt, line in answers])
-        self.assertEqual(screen, blocks[0].replace("\n", "\r\n").encode("ascii"))
-
     def check_end_of_input_at_terminal(self, prompt, cases):
         """Ctrl+D at a terminal ends the input: at once at the start of a line,
         and after characters typed on the line only when pressed a second time.
@@ -430,6 +441,150 @@ class ProgramTestCase(unittest.TestCase):
                 self.assertEqual(screen[screen.index(asked) + len(asked):],
                                  shown.replace("\n", "\r\n").encode("ascii"))
 
+    def check_rows_under_locales(self, heading, results, rows):
+        """The rows answer as check_rows says whatever locale the environment names.
+
+        The programs never change locale: a locale that writes numbers
+        otherwise (each of GROUPING_LOCALES, made here where it is not
+        installed) changes nothing, nor does a LANG that names a locale that
+        does not exist.  A locale that cannot be made is skipped, and said so.
+        """
+        classic = {name: value for name, value in os.environ.items()
+                   if not name.startswith("LC_") and name not in ("LANG", "LANGUAGE")}
+        with self.subTest("LANG names a locale that does not exist"):
+            self.check_rows(heading, results, rows, env=dict(classic, LANG="xx_XX.UTF-8"))
+        with tempfile.TemporaryDirectory() as locales:
+            for locale in GROUPING_LOCALES:
+                with self.subTest(f"LC_ALL={locale}"):
+                    env = dict(classic, LC_ALL=locale)
+                    if not installed_locale(locale):
+                        problem = make_locale(locale, locales)
+                        if problem:
+                            self.skipTest(f"{locale} is not installed and cannot be made: "
+                                          f"{problem}")
+                        env["LOCPATH"] = locales
+                    self.check_rows(heading, results, rows, env=env)
+
+    def check_manual_figures(self, heading, results):
+        """Each row of the manual's table of inputs gives the results it shows."""
+        tables = figure_tables(self.program.manual_text())
+        self.assertTrue(tables, "the manual has no table of inputs")
+        for table in tables:
+            self.check_rows(heading, results, [
+                (f"the manual's row {typed!r}", typed.encode("ascii") + b"\n", first, second)
+                for typed, first, second in table])
+
+    def examples(self, text, prompt):
+        """The examples of text in which the program runs, as (command, shown) pairs.
+
+        An example is a line "PROMPT COMMAND", what the program then writes,
+        and a line with the prompt alone; shown is what lies between, with
+        the indent of the command line taken off.  prompt is a regular
+        expression.
+        """
+        found = []
+        for match in re.finditer(rf"^( *){prompt} ([^\n]*)\n(.*?)^ *{prompt}$", text,
+                                 re.MULTILINE | re.DOTALL):
+            indent, command, shown = match.groups()
+            if re.search(rf"\b{re.escape(self.program.name)}\b", command):
+                lines = shown.split("\n")
+                found.append((command, "\n".join(line[len(indent):] for line in lines)))
+        return found
+
+    def check_examples(self, text, prompt, folder_command):
+        """Each example of text that runs the program in a pipe shows what it writes.
+
+        The command runs in a folder where bin holds the program (the zip's
+        layout, with bin on PATH as after an install): folder_command(folder,
+        command) gives the command line that runs it there.
+        """
+        examples = [(command, shown) for command, shown in self.examples(text, prompt)
+                    if "|" in command]
+        self.assertTrue(examples, "no example of the program in a pipe")
+        with tempfile.TemporaryDirectory() as folder:
+            self.stage_program(folder)
+            for command, shown in examples:
+                with self.subTest(command):
+                    run = self.program.with_command(folder_command(folder, command))
+                    result = run.run(b"", cwd=folder, env=dict(
+                        os.environ, PATH=os.path.join(folder, "bin") + os.pathsep +
+                        os.environ["PATH"]))
+                    self.assertEqual(result.stdout.replace(b"\r\n", b"\n").decode("ascii"),
+                                     shown)
+                    self.assertEqual(result.returncode, 0)
+
+    def stage_program(self, folder):
+        """Puts the program into folder/bin under its name, run as the platform runs it."""
+        os.mkdir(os.path.join(folder, "bin"))
+        if self.program.windows:
+            shutil.copy(self.program.command[-1], os.path.join(folder, "bin"))
+            return
+        # A script that runs it through the emulator, where it has one.
+        script = os.path.join(folder, "bin", self.program.name)
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\nexec " + " ".join(map(shlex.quote, self.program.command)) +
+                    ' "$@"\n')
+        os.chmod(script, 0o755)
+
+    def manual_prompt(self):
+        """The command prompt of the manual's examples: cmd's, in the folder the
+        zip unpacks to, or a Linux shell's."""
+        return r"C:\\\S*>" if self.program.windows else r"\$"
+
+    def check_manual_examples(self):
+        """The manual's examples in a pipe, typed as they stand at the platform's prompt."""
+        if self.program.windows:
+            cmd = self.program.command[:-1] + ["cmd", "/c"]
+            run = lambda folder, command: cmd + [command]
+        else:
+            run = lambda folder, command: ["sh", "-c", command]
+        self.check_examples(self.program.manual_text(), self.manual_prompt(), run)
+
+    def check_manual_sessions(self, prompts):
+        """The manual's sessions, typed at the platform's terminal."""
+        self.check_sessions(self.program.manual_text(), self.manual_prompt(), prompts)
+
+    def check_sessions(self, text, prompt, prompts):
+        """Each session of text shows what the screen shows when the program
+        runs at a terminal and a person types what the session shows.
+
+        A session is an example whose command is the program alone; the
+        person's answers are what follows each of prompts on its line.  At a
+        Linux terminal the program runs at a pseudo-terminal; in a Windows
+        console, whose echo of a typed line is the line and its end, the
+        screen is the program's output with each answer put after its prompt.
+        """
+        sessions = [shown for command, shown in self.examples(text, prompt)
+                    if "|" not in command]
+        self.assertTrue(sessions, "no session")
+        for shown in sessions:
+            with self.subTest(shown=shown):
+                lines = shown.split("\n")
+                answers = []
+                for asked in prompts:
+                    typed = [line[len(asked):] for line in lines if line.startswith(asked)]
+                    self.assertEqual(len(typed), 1, f"no one line with {asked!r}")
+                    answers.append((asked, typed[0]))
+                if self.program.windows:
+                    screen = self.program.run("".join(f"{typed}\n" for _, typed in answers)
+                                              .encode("ascii")).stdout
+                    for asked, typed in answers:
+                        asked = self.text(asked)
+                        screen = screen.replace(asked, asked + self.text(f"{typed}\n"), 1)
+                    self.assertEqual(screen, self.text(shown))
+                else:
+                    screen = self.program.run_at_terminal(
+                        [(self.text(asked), typed.encode("ascii") + b"\n")
+                         for asked, typed in answers])
+                    self.assertEqual(screen, shown.replace("\n", "\r\n").encode("ascii"))
+
+    def readme_text(self):
+        """README.md, whose commands are for Linux."""
+        if self.program.windows:
+            self.skipTest("README.md's commands are for Linux; the Windows manual's stand for them")
+        with open(README, encoding="utf-8") as f:
+            return f.read()
+
     def check_read_failures(self, name, expected):
         """A read the system refuses is answered as a failed read, then reported.
 
@@ -440,6 +595,12 @@ class ProgramTestCase(unittest.TestCase):
             result = self.program.run_with_directory_input()
             self.assertEqual(result.stdout, self.text(expected))
             self.assert_reports(name, result, READ_FAILURE)
+        with self.subTest("standard input a directory, both streams into one pipe"):
+            # As a terminal, or 2>&1, shows them: the message after the
+            # whole dialogue, on a line of its own.
+            result = self.program.run_with_directory_input(stderr=subprocess.STDOUT)
+            self.assertEqual(result.stdout, self.text(f"{expected}{name}: {READ_FAILURE}\n"))
+            self.assertEqual(result.returncode, 1)
         with self.subTest("standard input closed"):
             result = self.program.run_with_closed(0)
             self.assertEqual(result.stdout, self.text(expected))
@@ -463,14 +624,47 @@ class ProgramTestCase(unittest.TestCase):
         self.assertEqual((result.stdout, result.stderr, result.returncode),
                          (self.text(expected), b"", 0))
 
-    def check_rows(self, heading, results, rows):
+    def check_rows(self, heading, results, rows, env=None):
         """Each row: (name, standard input, first result, second result)."""
         for name, stdin, first, second in rows:
             with self.subTest(name):
-                result = self.program.run(stdin)
+                result = self.program.run(stdin, env=env)
                 self.assertEqual(result.stdout, self.text(heading + results(first, second)))
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
+
+
+def installed_locale(name):
+    """Whether the system has the locale name (its own spelling, such as de_DE.utf8)."""
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    language, _, charset = name.partition(".")
+    return f"{language}.{charset.lower().replace('-', '')}" in listed
+
+
+def make_locale(name, folder):
+    """Makes the locale name (LANGUAGE.CHARSET) in folder, for LOCPATH; what failed, or None."""
+    language, _, charset = name.partition(".")
+    try:
+        made = subprocess.run(["localedef", "-i", language, "-f", charset,
+                               os.path.join(folder, name)], capture_output=True, text=True)
+    except FileNotFoundError:
+        return "no localedef"
+    if made.returncode != 0 or not os.path.isdir(os.path.join(folder, name)):
+        return made.stderr.strip() or f"localedef exited {made.returncode}"
+    return None
+
+
+def figure_tables(text):
+    """The manual's tables of inputs: after a header line "input  RESULT  RESULT",
+    a row for each input until an empty line, as (input, first, second)."""
+    tables = []
+    for match in re.finditer(r"^ *input {2,}\S+ {2,}\S+\n((?: *\S.*\n)+)", text, re.MULTILINE):
+        rows = [re.split(r" {2,}", line.strip()) for line in match.group(1).splitlines()]
+        for row in rows:
+            if len(row) != 3:
+                raise ValueError(f"a row of a table of inputs is not three columns: {row}")
+        tables.append([tuple(row) for row in rows])
+    return tables
 
 
 def add_platform_arguments(parser):
@@ -488,9 +682,13 @@ def program_from(options, path):
 def main():
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True)
+    parser.add_argument("--manual")
+    parser.add_argument("--groff", default="groff")
     add_platform_arguments(parser)
     options, rest = parser.parse_known_args()
-    ProgramTestCase.program = program_from(options, options.program)
+    program = program_from(options, options.program)
+    ProgramTestCase.program = Program(program.command, program.newline, program.emulated,
+                                      options.manual, options.groff)
     sys.exit(exit_status(unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False)))
 
 

@@ -54,6 +54,23 @@ RESULT_ROWS = [
     # in double precision these circumferences would print 27.9602 and 32.107.
     ("4.45: the radius is read in single precision", b"4.45\n", "62.2113", "27.9601"),
     ("5.11: the radius is read in single precision", b"5.11\n", "82.0335", "32.1071"),
+    # The decimal is rounded once, to the float nearest to it. Each of these
+    # lies a little off the point halfway between two floats, nearer to it
+    # than to any other double: read into a double it would become that
+    # point, and then round to the even one of the two floats, on the wrong
+    # side (15.7079, 6.2832, and a radius of 0).
+    ("2.5000001192092896: just above halfway, the float above 2.5", b"2.5000001192092896\n",
+     "19.6349", "15.708"),
+    ("1.0000023245811462: just below halfway, the odd float below", b"1.0000023245811462\n",
+     "3.1416", "6.28319"),
+    ("7.0064923216240854e-46: just above half the smallest subnormal, not 0",
+     b"7.0064923216240854e-46\n", "0", "8.40779e-45"),
+    # Exactly halfway, a decimal of 24 digits ties to the even float.
+    ("2.50000011920928955078125: exactly halfway, the even float 2.5",
+     b"2.50000011920928955078125\n", "19.6349", "15.7079"),
+    ("2^-150: exactly half the smallest subnormal, the even 0",
+     b"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319"
+     b"094181060791015625e-46\n", "0", "0"),
     # The area is exactly 244544.5 as a float: six digits round half to even.
     ("279: the printed area rounds half to even", b"279\n", "244544", "1753.01"),
     ("44.6: an area of exactly 6249.125", b"44.6\n", "6249.12", "280.23"),
@@ -103,6 +120,23 @@ RESULT_ROWS = [
 class Results(harness.ProgramTestCase):
     def test_rows(self):
         self.check_rows(HEADING + PROMPT, results, RESULT_ROWS)
+
+
+# Where a locale would show: a group separator in 6283.18, a decimal comma
+# in both results, and a comma read as the decimal point.
+# (what the row shows, standard input, area, circumference)
+LOCALE_ROWS = [
+    ("1000: no group separator, a decimal point", b"1000\n", "3.14159e+06", "6283.18"),
+    ("2.5: the point is the decimal point", b"2.5\n", "19.6349", "15.7079"),
+    ("2,5: a comma ends the number", b"2,5\n", "12.5664", "12.5664"),
+]
+
+
+class Locale(harness.ProgramTestCase):
+    """The user's locale changes nothing: numbers are read and written as in the classic one."""
+
+    def test_rows_under_other_locales(self):
+        self.check_rows_under_locales(HEADING + PROMPT, results, LOCALE_ROWS)
 
 
 MB = 1024 * 1024
@@ -190,11 +224,32 @@ class OutputCut(harness.ProgramTestCase):
         self.check_write_failure_at_every_byte("circle", b"5\n", HEADING + PROMPT + results("78.5397", "31.4159"))
 
 
-class Terminal(harness.ProgramTestCase):
-    """The session README.md shows, typed at a real terminal."""
+class Manual(harness.ProgramTestCase):
+    """What the manual shows, run on the platform it is written for."""
 
-    def test_readme_session(self):
-        self.check_terminal_session("circle", [(PROMPT, "5")])
+    def test_figures(self):
+        self.check_manual_figures(HEADING + PROMPT, results)
+
+    def test_examples(self):
+        self.check_manual_examples()
+
+    def test_session(self):
+        self.check_manual_sessions([PROMPT])
+
+
+class Readme(harness.ProgramTestCase):
+    """What README.md shows, run as it stands: a session at a real terminal, and a pipe."""
+
+    def test_session(self):
+        self.skip_terminal_under_wine()
+        self.check_sessions(self.readme_text(), r"\$", [PROMPT])
+
+    def test_examples(self):
+        self.check_examples(self.readme_text(), r"\$", lambda folder, command: ["sh", "-c", command])
+
+
+class Terminal(harness.ProgramTestCase):
+    """Input ended at a real terminal."""
 
     def test_ctrl_d_ends_input(self):
         self.check_end_of_input_at_terminal(HEADING + PROMPT, [

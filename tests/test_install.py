@@ -69,37 +69,11 @@ class Install(unittest.TestCase):
                         text = f.read()
                     self.assertTrue(text.endswith(b"\r\n"), "no line end at the end")
                     self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "not CR LF")
-                for manual in ("circle.txt", "rectangle.txt"):
-                    with self.subTest(manual):
-                        self.check_examples(prefix, os.path.join(prefix, manual))
             else:
                 self.assertEqual(installed, {os.path.join("bin", "circle"),
                                              os.path.join("bin", "rectangle"),
                                              os.path.join("share", "man", "man1", "circle.1"),
                                              os.path.join("share", "man", "man1", "rectangle.1")})
-
-    def check_examples(self, folder, manual):
-        """Each example of a Windows manual, typed at cmd in the folder the zip
-        unpacks to, writes what the manual shows after it."""
-        with open(manual, "rb") as f:
-            lines = f.read().decode("ascii").split("\r\n")
-        examples = [i for i, line in enumerate(lines) if re.match(r"^ +C:\\[^ ]*> ", line)]
-        self.assertTrue(examples, "no example")
-        for at in examples:
-            indent = len(lines[at]) - len(lines[at].lstrip())
-            command = lines[at].split("> ", 1)[1]
-            shown = []
-            for line in lines[at + 1:]:
-                if line and not line.startswith(" " * indent):
-                    break  # the next heading
-                shown.append(line[indent:])
-            cmd = harness.program_from(self.options, "cmd")
-            result = cmd.with_command(cmd.command + ["/c", command]).run(b"", cwd=folder)
-            # The manual's block ends where its section does, after empty lines
-            # of its own: those at the end are not compared.
-            self.assertEqual(result.stdout.decode("ascii").replace("\r\n", "\n").rstrip("\n"),
-                             "\n".join(shown).rstrip("\n"), command)
-            self.assertEqual(result.returncode, 0, command)
 
 
 class ReadmeInstall(unittest.TestCase):

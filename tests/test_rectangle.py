@@ -74,6 +74,23 @@ class Results(harness.ProgramTestCase):
         self.check_rows(ASKED, results, RESULT_ROWS)
 
 
+# Where a locale would show: group separators in the area, and a point or a
+# comma read as one between groups of digits.
+# (what the row shows, standard input, area, perimeter)
+LOCALE_ROWS = [
+    ("100000 and 100000: no group separator", b"100000\n100000\n", "10000000000", "400000"),
+    ("1.000 and 5: a point ends the number", b"1.000\n5\n", "0", "2"),
+    ("1,000 and 5: so does a comma", b"1,000\n5\n", "0", "2"),
+]
+
+
+class Locale(harness.ProgramTestCase):
+    """The user's locale changes nothing: numbers are read and written as in the classic one."""
+
+    def test_rows_under_other_locales(self):
+        self.check_rows_under_locales(ASKED, results, LOCALE_ROWS)
+
+
 MB = 1024 * 1024
 
 # Input no terminal would send: bytes that are not text, numbers of any length,
@@ -155,11 +172,29 @@ class OutputCut(harness.ProgramTestCase):
         self.check_write_failure_at_every_byte("rectangle", b"4\n5\n", ASKED + results("20", "18"))
 
 
-class Terminal(harness.ProgramTestCase):
-    """The session README.md shows, typed at a real terminal."""
+class Manual(harness.ProgramTestCase):
+    """What the manual shows, run on the platform it is written for."""
 
-    def test_readme_session(self):
-        self.check_terminal_session("rectangle", [(LENGTH_PROMPT, "4"), (WIDTH_PROMPT, "5")])
+    def test_figures(self):
+        self.check_manual_figures(ASKED, results)
+
+    def test_examples(self):
+        self.check_manual_examples()
+
+    def test_session(self):
+        self.check_manual_sessions([LENGTH_PROMPT, WIDTH_PROMPT])
+
+
+class Readme(harness.ProgramTestCase):
+    """What README.md shows, run as it stands: a session at a real terminal."""
+
+    def test_session(self):
+        self.skip_terminal_under_wine()
+        self.check_sessions(self.readme_text(), r"\$", [LENGTH_PROMPT, WIDTH_PROMPT])
+
+
+class Terminal(harness.ProgramTestCase):
+    """Input ended at a real terminal."""
 
     def test_ctrl_d_ends_input(self):
         self.check_end_of_input_at_terminal(HEADING + LENGTH_PROMPT, [
