@@ -25,7 +25,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import textwrap
 import threading
 import unittest
 
@@ -491,12 +490,12 @@ class ProgramTestCase(unittest.TestCase):
                 found.append((command, "\n".join(line[len(indent):] for line in lines)))
         return found
 
-    def check_examples(self, text, prompt, folder_command):
+    def check_examples(self, text, prompt, command_line):
         """Each example of text that runs the program in a pipe shows what it writes.
 
         The command runs in a folder where bin holds the program (the zip's
-        layout, with bin on PATH as after an install): folder_command(folder,
-        command) gives the command line that runs it there.
+        layout, with bin on PATH as after an install): command_line(command)
+        gives the command line that runs it there.
         """
         examples = [(command, shown) for command, shown in self.examples(text, prompt)
                     if "|" in command]
@@ -505,7 +504,7 @@ class ProgramTestCase(unittest.TestCase):
             self.stage_program(folder)
             for command, shown in examples:
                 with self.subTest(command):
-                    run = self.program.with_command(folder_command(folder, command))
+                    run = self.program.with_command(command_line(command))
                     result = run.run(b"", cwd=folder, env=dict(
                         os.environ, PATH=os.path.join(folder, "bin") + os.pathsep +
                         os.environ["PATH"]))
@@ -535,10 +534,11 @@ class ProgramTestCase(unittest.TestCase):
         """The manual's examples in a pipe, typed as they stand at the platform's prompt."""
         if self.program.windows:
             cmd = self.program.command[:-1] + ["cmd", "/c"]
-            run = lambda folder, command: cmd + [command]
+            self.check_examples(self.program.manual_text(), self.manual_prompt(),
+                                lambda command: cmd + [command])
         else:
-            run = lambda folder, command: ["sh", "-c", command]
-        self.check_examples(self.program.manual_text(), self.manual_prompt(), run)
+            self.check_examples(self.program.manual_text(), self.manual_prompt(),
+                                lambda command: ["sh", "-c", command])
 
     def check_manual_sessions(self, prompts):
         """The manual's sessions, typed at the platform's terminal."""
@@ -687,8 +687,8 @@ def main():
     add_platform_arguments(parser)
     options, rest = parser.parse_known_args()
     program = program_from(options, options.program)
-    ProgramTestCase.program = Program(program.command, program.newline, program.emulated,
-                                      options.manual, options.groff)
+    program.manual, program.groff = options.manual, options.groff
+    ProgramTestCase.program = program
     sys.exit(exit_status(unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False)))
 
 

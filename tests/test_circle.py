@@ -245,7 +245,7 @@ class Readme(harness.ProgramTestCase):
         self.check_sessions(self.readme_text(), r"\$", [PROMPT])
 
     def test_examples(self):
-        self.check_examples(self.readme_text(), r"\$", lambda folder, command: ["sh", "-c", command])
+        self.check_examples(self.readme_text(), r"\$", lambda command: ["sh", "-c", command])
 
 
 class Terminal(harness.ProgramTestCase):
