@@ -490,12 +490,12 @@ class ProgramTestCase(unittest.TestCase):
                 found.append((command, "\n".join(line[len(indent):] for line in lines)))
         return found
 
-    def check_examples(self, text, prompt, command_line):
+    def check_examples(self, text, prompt):
         """Each example of text that runs the program in a pipe shows what it writes.
 
-        The command runs in a folder where bin holds the program (the zip's
-        layout, with bin on PATH as after an install): command_line(command)
-        gives the command line that runs it there.
+        The command runs as typed at the platform's prompt (sh, or wine's
+        cmd) in a folder where bin holds the program: the zip's layout, with
+        bin on PATH as after an install.
         """
         examples = [(command, shown) for command, shown in self.examples(text, prompt)
                     if "|" in command]
@@ -504,8 +504,11 @@ class ProgramTestCase(unittest.TestCase):
             self.stage_program(folder)
             for command, shown in examples:
                 with self.subTest(command):
-                    run = self.program.with_command(command_line(command))
-                    result = run.run(b"", cwd=folder, env=dict(
+                    if self.program.windows:
+                        line = self.program.command[:-1] + ["cmd", "/c", command]
+                    else:
+                        line = ["sh", "-c", command]
+                    result = self.program.with_command(line).run(b"", cwd=folder, env=dict(
                         os.environ, PATH=os.path.join(folder, "bin") + os.pathsep +
                         os.environ["PATH"]))
                     self.assertEqual(result.stdout.replace(b"\r\n", b"\n").decode("ascii"),
@@ -532,13 +535,7 @@ class ProgramTestCase(unittest.TestCase):
 
     def check_manual_examples(self):
         """The manual's examples in a pipe, typed as they stand at the platform's prompt."""
-        if self.program.windows:
-            cmd = self.program.command[:-1] + ["cmd", "/c"]
-            self.check_examples(self.program.manual_text(), self.manual_prompt(),
-                                lambda command: cmd + [command])
-        else:
-            self.check_examples(self.program.manual_text(), self.manual_prompt(),
-                                lambda command: ["sh", "-c", command])
+        self.check_examples(self.program.manual_text(), self.manual_prompt())
 
     def check_manual_sessions(self, prompts):
         """The manual's sessions, typed at the platform's terminal."""
@@ -584,6 +581,15 @@ class ProgramTestCase(unittest.TestCase):
             self.skipTest("README.md's commands are for Linux; the Windows manual's stand for them")
         with open(README, encoding="utf-8") as f:
             return f.read()
+
+    def check_readme_examples(self):
+        """README.md's examples in a pipe, typed at a Linux shell."""
+        self.check_examples(self.readme_text(), r"\$")
+
+    def check_readme_sessions(self, prompts):
+        """README.md's sessions, typed at a real Linux terminal."""
+        self.skip_terminal_under_wine()
+        self.check_sessions(self.readme_text(), r"\$", prompts)
 
     def check_read_failures(self, name, expected):
         """A read the system refuses is answered as a failed read, then reported.

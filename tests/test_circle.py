@@ -241,11 +241,10 @@ class Readme(harness.ProgramTestCase):
     """What README.md shows, run as it stands: a session at a real terminal, and a pipe."""
 
     def test_session(self):
-        self.skip_terminal_under_wine()
-        self.check_sessions(self.readme_text(), r"\$", [PROMPT])
+        self.check_readme_sessions([PROMPT])
 
     def test_examples(self):
-        self.check_examples(self.readme_text(), r"\$", lambda command: ["sh", "-c", command])
+        self.check_readme_examples()
 
 
 class Terminal(harness.ProgramTestCase):

@@ -189,8 +189,7 @@ class Readme(harness.ProgramTestCase):
     """What README.md shows, run as it stands: a session at a real terminal."""
 
     def test_session(self):
-        self.skip_terminal_under_wine()
-        self.check_sessions(self.readme_text(), r"\$", [LENGTH_PROMPT, WIDTH_PROMPT])
+        self.check_readme_sessions([LENGTH_PROMPT, WIDTH_PROMPT])
 
 
 class Terminal(harness.ProgramTestCase):
