@@ -1,11 +1,17 @@
 #include <cfloat>
 #include <iostream>
 
-// The roundings below happen only where float and double arithmetic is done
-// in float and double. x87 arithmetic (32-bit x86 without SSE2) keeps every
-// intermediate in extended precision, skips them and prints wrong areas.
+// The roundings below happen only where float and double arithmetic is IEEE 754's, each
+// operation rounded to its type. x87 arithmetic (32-bit x86 without SSE2) keeps every
+// intermediate in extended precision and skips them; -ffast-math and its parts let the
+// compiler reorder or drop them, which GCC says with __GCC_IEC_559 0. Either prints wrong
+// areas, so the build stops here.
 static_assert(FLT_EVAL_METHOD == 0, "float and double arithmetic must be done in their own "
                                     "precision: on 32-bit x86 build with -msse2 -mfpmath=sse");
+#if defined(__FAST_MATH__) || (defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__) ||           \
+    (defined(__GCC_IEC_559) && __GCC_IEC_559 == 0)
+#error "the build's flags break IEEE 754 arithmetic: remove -ffast-math, -Ofast or their parts"
+#endif
 
 int main()
 {

@@ -1,0 +1,501 @@
+#!/usr/bin/env python3
+"""Runs one table of cases and checks every row of it.
+
+    run.py CASES TABLE [--program PATH] [--emulator WORD]... [--windows] [--manual PAGE]
+           [--readme README] [--cmake CMAKE --build-dir DIR --config CONFIG] [--jobs N]
+
+CASES is a TOML file (circle.toml says how it reads), TABLE one of its tables, whose "how" is
+the way its rows run (one of HOW below). Each row runs the program as a real process: through
+pipes, at a pseudo-terminal (pexpect), or with its streams as the shell redirects them.
+--emulator words go before the program (wine, qemu); --windows expects what a Windows program
+writes (CR LF) and what cmd shows. A failure says which row, which stream, what was expected
+and what came. The run fails when a row fails, when the table holds no row, and when a row it
+holds did not run.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import re
+import resource
+import select
+import shlex
+import shutil
+import signal
+import string
+import subprocess
+import sys
+import tempfile
+import threading
+import tomllib
+
+import pexpect
+import pexpect.popen_spawn
+
+# Generous: a loaded machine or a cold emulator may take seconds to start a process.
+TIMEOUT = 60
+# How long a program that waits for input must stay quiet.
+QUIET = 0.5
+# Each way of running a table's rows: how(program, table, options) gives the number of rows the
+# table holds and its checks, each (the row it runs, a label, a function giving its problems).
+HOW = {}
+
+
+def data(value):
+    """The bytes of a case's string (a character a byte), or of a list of pieces."""
+    if isinstance(value, str):
+        return value.encode("latin-1")
+    return b"".join(data(piece) if isinstance(piece, str) else data(piece[0]) * piece[1]
+                    for piece in value)
+
+
+def compare(got, expected):
+    """The problems of a run, (stdout, stderr, status), that is not the one expected."""
+    return [f"{stream}: expected {want!r}, got {have!r}"
+            for stream, have, want in zip(("stdout", "stderr", "status"), got, expected)
+            if have != want]
+
+
+def literal(text):
+    return text.replace("{", "{{").replace("}", "}}")
+
+
+class Texts(string.Formatter):
+    """Expands {NAME} and {results:FIRST,SECOND} from a case file's texts."""
+
+    def __init__(self, texts):
+        self.texts = texts
+
+    def get_value(self, key, args, kwargs):
+        return self.texts[key]
+
+    def format_field(self, value, spec):
+        return value.format(*spec.split(",")) if spec else value
+
+
+class Program:
+    def __init__(self, command, emulated=False, windows=False, cases=None):
+        self.command, self.emulated, self.windows = command, emulated, windows
+        self.name = os.path.splitext(os.path.basename(command[-1]))[0]
+        self.newline = "\r\n" if windows else "\n"
+        cases = cases or {}
+        self.prompts = cases.get("prompts", [])
+        texts = {key: cases[key] for key in ("heading", "results", "read", "write") if key in cases}
+        texts.update((f"prompt{n}", prompt) for n, prompt in enumerate(self.prompts, 1))
+        texts["asked"] = cases.get("heading", "") + "".join(self.prompts)
+        self.texts = Texts(texts)
+
+    def text(self, template, newline=None):
+        """The bytes written for a template: its texts expanded, each "\\n" the platform's."""
+        return data(self.texts.format(template).replace("\n", newline or self.newline))
+
+    def answer(self, first, second):
+        return self.text(f"{{asked}}{{results:{first},{second}}}")
+
+    def run(self, stdin=b"", how="", args=(), limit=None, **popen):
+        """Runs the program to its end, its streams as the shell's redirections how leave them,
+        or its standard output a file that takes limit bytes; (stdout, stderr, status)."""
+        command = self.command + list(args)
+        if how:
+            command = ["sh", "-c", f'exec "$@" {how}', "sh"] + command
+
+        def cap():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        def once():
+            # A file of its own for each run, so that a second one starts empty.
+            with tempfile.TemporaryFile() as file:
+                try:
+                    run = subprocess.run(command, input=stdin, stderr=subprocess.PIPE,
+                                         stdout=subprocess.PIPE if limit is None else file,
+                                         preexec_fn=None if limit is None else cap,
+                                         timeout=TIMEOUT, **popen)
+                except subprocess.TimeoutExpired as timeout:
+                    if not self.emulated or timeout.output or timeout.stderr:
+                        raise
+                    return b"", b"", None
+                if limit is not None:
+                    file.seek(0)
+                    run.stdout = file.read()
+            return run.stdout, run.stderr, run.returncode
+
+        return self.retried(once)
+
+    def retried(self, once):
+        """once's result, or a second one where the first shows a start the emulator failed, as
+        it now and then does under load: no output at all and no status of the program's own (a
+        hang, or the emulator's exit). A death by signal is the program's answer."""
+        result = once()
+        if self.emulated and not result[0] and not result[1] and (result[2] or 0) >= 0:
+            print(f"run.py: {shlex.join(self.command)} gave nothing under the emulator; "
+                  "running it once more", file=sys.stderr, flush=True)
+            result = once()
+        return result
+
+
+def rows(table, check, label=lambda row: row[-1]):
+    """The checks of a table whose rows each give one: check(row) gives its problems."""
+    return len(table["rows"]), [(n, label(row), lambda row=row: check(row))
+                                for n, row in enumerate(table["rows"])]
+
+
+def answers(program, table, env=None):
+    """Rows [input, first result, second result, name] through a pipe: {asked} and the results
+    on standard output, nothing on standard error, status 0."""
+    return rows(table, lambda row: compare(
+        program.run(data(row[0]), args=table.get("args", ()), env=env),
+        (program.answer(row[1], row[2]), b"", 0)))
+
+
+HOW["pipe"] = lambda program, table, options: answers(program, table)
+
+# Rows [input, the lines of standard output].
+HOW["transcript"] = lambda program, table, options: rows(table, lambda row: compare(
+    program.run(data(row[0])), (program.text(literal("".join(f"{line}\n" for line in row[1]))),
+                                b"", 0)), label=lambda row: repr(row[0]))
+
+# Rows [redirections, input, stdout, stderr, status].
+HOW["streams"] = lambda program, table, options: rows(table, lambda row: compare(
+    program.run(data(row[1]), how=row[0]),
+    (program.text(row[2]), program.text(row[3]), row[4])), label=lambda row: row[0])
+
+
+def reader(program, table, options):
+    """Rows [input before, input after, what the reader takes, stderr, status, name]."""
+
+    def run(before, after, taken):
+        read_end, write_end = os.pipe()
+        if not taken:
+            os.close(read_end)
+        process = subprocess.Popen(program.command, stdin=subprocess.PIPE, stdout=write_end,
+                                   stderr=subprocess.PIPE, preexec_fn=lambda: signal.signal(
+                                       signal.SIGPIPE, signal.SIG_IGN))
+        os.close(write_end)
+        got = b""
+        try:
+            process.stdin.write(before)
+            process.stdin.flush()
+            while len(got) < len(taken) and select.select([read_end], [], [], TIMEOUT)[0]:
+                chunk = os.read(read_end, len(taken) - len(got))
+                if not chunk:
+                    break
+                got += chunk
+        except BrokenPipeError:
+            pass
+        finally:
+            if taken:
+                os.close(read_end)
+        try:
+            _, stderr = process.communicate(after, timeout=TIMEOUT)
+        finally:
+            process.kill()
+        return got, stderr, process.returncode
+
+    return rows(table, lambda row: compare(
+        program.retried(lambda: run(data(row[0]), data(row[1]), program.text(row[2]))),
+        (program.text(row[2]), program.text(row[3]), row[4])))
+
+
+def cut(program, table, options):
+    """Rows [input, the whole stdout]: standard output a file that takes N bytes, for every N."""
+    checks = []
+    for n, (stdin, whole) in enumerate(table["rows"]):
+        whole = program.text(whole)
+        for limit in range(len(whole) + 1):
+            short = limit < len(whole)
+            expected = (whole[:limit], program.text("{write}" if short else ""), int(short))
+            checks.append((n, f"{stdin!r}, a file of {limit} bytes", lambda stdin=stdin,
+                           limit=limit, expected=expected: compare(
+                               program.run(data(stdin), limit=limit), expected)))
+    return len(table["rows"]), checks
+
+
+def converse(program, steps, terminal):
+    """A live dialogue: steps alternate what the program writes and what is then typed. Once it
+    has written what it should, it must wait for the typing; at the end it exits 0, its input
+    still open. Gives the problems, and whether it wrote anything."""
+    newline = "\r\n" if terminal else program.newline
+    if terminal:
+        child = pexpect.spawn(program.command[0], program.command[1:], timeout=TIMEOUT)
+    else:  # standard error into the same pipe
+        child = pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT)
+    seen = b""
+    try:
+        for n, step in enumerate(steps):
+            if n % 2 == 0:
+                expected = program.text(step, newline)
+                if expected and (child.expect_exact([expected, pexpect.EOF, pexpect.TIMEOUT])
+                                 or child.before):
+                    return [f"output: expected {seen + expected!r}, got {seen + child.before!r}"
+                            ], bool(seen + child.before)
+                seen += expected
+                continue
+            if seen:
+                ended = child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET)
+                if ended or child.before:
+                    return [f"after {seen!r}, where it should wait for {step!r}, it wrote "
+                            f"{child.before!r}{' and ended' if ended else ''}"], True
+            child.send(data(step))
+        if child.expect([pexpect.EOF, pexpect.TIMEOUT]):
+            return [f"after {seen!r}{child.before!r} it did not end"], True
+        if child.before:
+            return [f"output: expected {seen!r} and its end, got {seen + child.before!r}"], True
+        status = child.wait()
+        return ([] if status == 0 else [f"status: expected 0, got {status}"]), bool(seen)
+    finally:
+        if terminal:
+            child.close(force=True)
+        elif child.proc.poll() is None:
+            child.kill(signal.SIGKILL)
+
+
+def live(program, steps, terminal):
+    problems, wrote = converse(program, steps, terminal)
+    if problems and not wrote and program.emulated:
+        print(f"run.py: {shlex.join(program.command)} wrote nothing under the emulator; "
+              "starting it once more", file=sys.stderr, flush=True)
+        problems, _ = converse(program, steps, terminal)
+    return problems
+
+
+# Rows [[output, typed, output...], name]: through pipes, or at a pseudo-terminal, where the
+# program's "\n" is CR LF and what is typed is echoed.
+HOW["dialogue"] = lambda program, table, options: rows(
+    table, lambda row: live(program, row[0], terminal=False))
+HOW["terminal"] = lambda program, table, options: rows(
+    table, lambda row: live(program, row[0], terminal=True))
+HOW["reader"], HOW["cut"] = reader, cut
+
+
+def locale(program, table, options):
+    """Rows as a pipe's, run under each of the table's locales [ASSIGNMENT, control]: a control
+    first shows what the locale makes of 1234.5. A locale that is not installed is made."""
+    control = ("import locale\ntry: locale.setlocale(locale.LC_ALL, '')\n"
+               "except locale.Error: print('no such locale')\n"
+               "else: print(locale.format_string('%.1f', 1234.5, grouping=True))")
+    installed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    made = options.scratch
+    checks = []
+    for assignment, shown in table["locales"]:
+        variable, _, name = assignment.partition("=")
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith("LC_") and key not in ("LANG", "LANGUAGE")}
+        env[variable] = name
+        language, _, charset = name.partition(".")
+        if variable == "LC_ALL" and f"{language}.{charset.lower().replace('-', '')}" not in installed:
+            subprocess.run(["localedef", "-i", language, "-f", charset, os.path.join(made, name)],
+                           capture_output=True)
+            env["LOCPATH"] = made
+        checks.append((None, f"{assignment}: the control", lambda env=env, shown=shown: [
+            f"the control: expected {shown!r}, got {got!r}" for got in [subprocess.run(
+                [sys.executable, "-c", control], env=env, capture_output=True,
+                text=True).stdout.strip()] if got != shown]))
+        checks += [(n, f"{assignment}: {label}", check)
+                   for n, label, check in answers(program, table, env)[1]]
+    return len(table["rows"]), checks
+
+
+HOW["locale"] = locale
+
+
+def unroff(text):
+    return text.replace("\\-", "-").replace("\\&", "").replace("\\e", "\\")
+
+
+def examples(program, blocks, prompt):
+    """The checks of examples (their lines, from the typed command to the next prompt) that run
+    the program: at the platform's shell in a folder laid out as the zip (bin/ holding the
+    program, on PATH), the examples with a pipe; at a terminal, the sessions (the command alone),
+    with what follows each prompt on its line typed. In a Windows console the typing is echoed
+    as it is typed, and cmd writes an empty line before its next prompt."""
+    checks = []
+    for n, lines in blocks:
+        command = re.sub(f"^{prompt}", "", lines[0])
+        shown = "".join(f"{line}\n" for line in lines[1:-1])
+        if program.windows:
+            if not shown.endswith("\n\n"):
+                checks.append((n, command, lambda: ["no empty line from cmd before its prompt"]))
+                continue
+            shown = shown[:-1]
+        if "|" in command:
+            checks.append((n, command, lambda command=command, shown=shown: compare(
+                shell(program, command), (shown.replace("\n", program.newline).encode(), b"", 0))))
+        else:
+            checks.append((n, "the session", lambda shown=shown: session(program, shown)))
+    return checks
+
+
+def shell(program, command):
+    with tempfile.TemporaryDirectory() as folder:
+        os.mkdir(os.path.join(folder, "bin"))
+        if program.windows:
+            shutil.copy(program.command[-1], os.path.join(folder, "bin"))
+            line = program.command[:-1] + ["cmd", "/c", command]
+        else:  # a script that runs the program through its emulator, where it has one
+            script = os.path.join(folder, "bin", program.name)
+            with open(script, "w") as f:
+                f.write(f'#!/bin/sh\nexec {shlex.join(program.command)} "$@"\n')
+            os.chmod(script, 0o755)
+            line = ["sh", "-c", command]
+        env = dict(os.environ, PATH=os.path.join(folder, "bin") + os.pathsep + os.environ["PATH"])
+        return Program(line, program.emulated).run(cwd=folder, env=env)
+
+
+def session(program, shown):
+    steps, rest = [], shown
+    for prompt in program.prompts:
+        before, found, after = rest.partition(prompt)
+        typed, _, rest = after.partition("\n")
+        if not found:
+            return [f"no prompt {prompt!r} in the session"]
+        steps += [literal(before + prompt), typed + "\n"]
+        rest = f"{typed}\n{rest}"
+    if not program.windows:
+        return live(program, steps + [literal(rest)], terminal=True)
+    typed = "".join(steps[1::2])
+    screen = program.run(typed.encode())[0]
+    for prompt, typed in zip(program.prompts, steps[1::2]):
+        prompt = program.text(literal(prompt))
+        screen = screen.replace(prompt, prompt + program.text(literal(typed)), 1)
+    return compare((screen,), (program.text(literal(shown)),))
+
+
+def manual(program, table, options):
+    """The manual (the man page's source, as the build configured it for the platform): every
+    row of its table of inputs, through a pipe, and every example."""
+    with open(options.manual, encoding="ascii") as f:
+        source = f.read()
+    table_lines = re.search(r"^\.TS\n.*\.\n.*?\n(.*?)^\.TE$", source, re.M | re.S)
+    table_lines = table_lines.group(1).splitlines() if table_lines else []
+    figures = [cells + [f"the manual's row {cells[0]!r}"]
+               for cells in (unroff(line).split("\t") for line in table_lines)]
+    bad = [row for row in figures if len(row) != 4]
+    holds, checks = answers(program, {"rows": [[f"{row[0]}\n"] + row[1:] for row in figures
+                                               if len(row) == 4]})
+    checks += [(holds, f"{row[-1]}", lambda: ["not three columns"]) for row in bad]
+    blocks = [unroff(block).split("\n")
+              for block in re.findall(r"^\.EX\n(.*?)\n\.EE$", source, re.M | re.S)]
+    prompt = r"C:\\[^>]*>" if program.windows else r"\$ "
+    checks += examples(program, list(enumerate(blocks, len(figures))), prompt)
+    return len(figures) + len(blocks), checks
+
+
+def readme(program, table, options):
+    """README.md's examples that run the program, its commands typed at a Linux shell."""
+    with open(options.readme, encoding="utf-8") as f:
+        blocks = [block.split("\n") for block in re.findall(r"^```\n(\$ .*?)\n```$", f.read(),
+                                                             re.M | re.S)]
+    blocks = [lines for lines in blocks if re.search(rf"\b{program.name}\b", lines[0])]
+    return len(blocks), examples(program, list(enumerate(blocks)), r"\$ ")
+
+
+HOW["manual"], HOW["readme"] = manual, readme
+
+
+def readme_install(program, table, options):
+    """Rows [what the home holds, name]: README.md's install, run twice, and its removal."""
+    with open(options.readme, encoding="utf-8") as f:
+        text = f.read()
+    install = re.findall(r"^cmake --install build/default (.*)$", text, re.M)
+    removal = re.findall(r"^(.* < )build/default/install_manifest\.txt( .*)$", text, re.M)
+    if len(install) != 1 or len(removal) != 1:
+        return 1, [(0, "README.md", lambda: ["no one install line and one removal line"])]
+    # The default component, which keeps a manifest of its own: the build's install_manifest.txt
+    # stays the list of the user's own install.
+    manifest = os.path.join(options.build_dir, "install_manifest_Unspecified.txt")
+    built = os.path.join(options.build_dir, "circle", options.config, "circle")
+    built = built if os.path.exists(built) else os.path.join(options.build_dir, "circle", "circle")
+    lock = threading.Lock()  # one install at a time: they write one manifest
+
+    def check(row):
+        with lock, tempfile.TemporaryDirectory() as home:
+            for path, text in row[0]:
+                path = os.path.join(home, path)
+                os.makedirs(path if text is False else os.path.dirname(path), exist_ok=True)
+                if text is not False:
+                    with open(path, "w") as f:
+                        f.write(text)
+            for _ in range(2):
+                subprocess.run([options.cmake, "--install", options.build_dir, "--config",
+                                options.config, "--component", "Unspecified"] +
+                               shlex.split(install[0].replace("~", home)), check=True,
+                               stdout=subprocess.DEVNULL)
+            problems = [] if os.path.getsize(os.path.join(home, ".local", "bin", "circle")) < \
+                os.path.getsize(built) else ["the installed circle is not stripped"]
+            subprocess.run(["sh", "-c", shlex.quote(manifest).join(removal[0])], check=True,
+                           cwd=home)
+            files = sorted(os.path.relpath(os.path.join(folder, name), home)
+                           for folder, _, names in os.walk(home) for name in names)
+            problems += [f"{path} is gone" for path, _ in row[0]
+                         if not os.path.exists(os.path.join(home, path))]
+            return problems + compare((files,), (sorted(path for path, text in row[0] if text),))
+
+    return rows(table, check)
+
+
+def retry(program, table, options):
+    """Rows [what a program does, how often it runs, name]: the rule of Program.retried."""
+
+    def check(row):
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "runs")
+            Program(["sh", "-c", f'echo run >> "$0"; {row[0]}', log], emulated=True).run()
+            with open(log) as f:
+                return compare((len(f.readlines()),), (row[1],))
+
+    return rows(table, check)
+
+
+HOW["readme-install"], HOW["retry"] = readme_install, retry
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("cases")
+    parser.add_argument("table")
+    parser.add_argument("--program", default="")
+    parser.add_argument("--emulator", action="append", default=[])
+    parser.add_argument("--windows", action="store_true")
+    parser.add_argument("--manual")
+    parser.add_argument("--readme")
+    parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--build-dir")
+    parser.add_argument("--config", default="")
+    parser.add_argument("--jobs", type=int, default=4)
+    options = parser.parse_args()
+    with open(options.cases, "rb") as f:
+        cases = tomllib.load(f)
+    table = cases[options.table]
+    program = Program(options.emulator + [os.path.abspath(options.program)], bool(options.emulator),
+                      options.windows, cases)
+    def problems(check):
+        try:
+            return check()
+        except Exception as error:  # a run that timed out, a file that is not there
+            return [f"{type(error).__name__}: {error}"]
+
+    with tempfile.TemporaryDirectory() as options.scratch:
+        holds, checks = HOW[table["how"]](program, table, options)
+        with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
+            results = list(pool.map(problems, (check for _, _, check in checks)))
+
+    failed = 0
+    for (n, label, _), found in zip(checks, results):
+        where = f"row {n + 1}: " if n is not None else ""
+        print(f"{'FAIL' if found else 'ok'} {options.table} {where}{label}")
+        for problem in found:
+            print(f"    {problem}")
+        failed += bool(found)
+    unrun = sorted(set(range(holds)) - {n for n, _, _ in checks})
+    if not holds:
+        print(f"FAIL {options.table} holds no row")
+    if unrun:
+        print(f"FAIL {options.table}: rows {', '.join(str(n + 1) for n in unrun)} of {holds} "
+              "did not run")
+    print(f"{options.table}: {holds} rows, {len(checks)} checks, {failed} failed")
+    sys.exit(1 if failed or unrun or not holds else 0)
+
+
+if __name__ == "__main__":
+    main()
