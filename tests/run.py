@@ -453,7 +453,7 @@ HOW["readme-install"], HOW["retry"] = readme_install, retry
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("cases")
-    parser.add_argument("table")
+    parser.add_argument("tables", nargs="+")
     parser.add_argument("--program", default="")
     parser.add_argument("--emulator", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
@@ -466,9 +466,9 @@ def main():
     options = parser.parse_args()
     with open(options.cases, "rb") as f:
         cases = tomllib.load(f)
-    table = cases[options.table]
-    program = Program(options.emulator + [os.path.abspath(options.program)], bool(options.emulator),
-                      options.windows, cases)
+    program = Program(options.emulator + [os.path.abspath(options.program)],
+                      bool(options.emulator), options.windows, cases)
+
     def problems(check):
         try:
             return check()
@@ -476,25 +476,26 @@ def main():
             return [f"{type(error).__name__}: {error}"]
 
     with tempfile.TemporaryDirectory() as options.scratch:
-        holds, checks = HOW[table["how"]](program, table, options)
+        tables = [(name, *HOW[cases[name]["how"]](program, cases[name], options))
+                  for name in options.tables]
         with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-            results = list(pool.map(problems, (check for _, _, check in checks)))
-
-    failed = 0
-    for (n, label, _), found in zip(checks, results):
-        where = f"row {n + 1}: " if n is not None else ""
-        print(f"{'FAIL' if found else 'ok'} {options.table} {where}{label}")
-        for problem in found:
-            print(f"    {problem}")
-        failed += bool(found)
-    unrun = sorted(set(range(holds)) - {n for n, _, _ in checks})
-    if not holds:
-        print(f"FAIL {options.table} holds no row")
-    if unrun:
-        print(f"FAIL {options.table}: rows {', '.join(str(n + 1) for n in unrun)} of {holds} "
-              "did not run")
-    print(f"{options.table}: {holds} rows, {len(checks)} checks, {failed} failed")
-    sys.exit(1 if failed or unrun or not holds else 0)
+            runs = [[pool.submit(problems, check) for _, _, check in checks]
+                    for _, _, checks in tables]
+            results = [[run.result() for run in table] for table in runs]
+    failed = False
+    for (name, holds, checks), found in zip(tables, results):
+        for (n, label, _), problems in zip(checks, found):
+            print(f"{'FAIL' if problems else 'ok'} {name} {f'row {n + 1}: ' if n is not None else ''}"
+                  f"{label}" + "".join(f"\n    {problem}" for problem in problems))
+        unrun = sorted(set(range(holds)) - {n for n, _, _ in checks})
+        if unrun:
+            print(f"FAIL {name}: rows {', '.join(str(n + 1) for n in unrun)} of {holds} did not run")
+        if not holds:
+            print(f"FAIL {name} holds no row")
+        failures = sum(map(bool, found))
+        print(f"{name}: {holds} rows, {len(checks)} checks, {failures} failed")
+        failed = failed or failures or unrun or not holds
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == "__main__":
