@@ -36,6 +36,10 @@ import pexpect.popen_spawn
 TIMEOUT = 60
 # How long a program that waits for input must stay quiet.
 QUIET = 0.5
+# A process that is starting holds a copy of every descriptor of this one until it has started:
+# of a reader's pipe too, whose writer would then find a reader still there. Every process here
+# starts, and a reader leaves, under this lock.
+STARTING = threading.Lock()
 # Each way of running a table's rows: how(program, table, options) gives the number of rows the
 # table holds and its checks, each (the row it runs, a label, a function giving its problems).
 HOW = {}
@@ -106,19 +110,23 @@ class Program:
         def once():
             # A file of its own for each run, so that a second one starts empty.
             with tempfile.TemporaryFile() as file:
+                with STARTING:
+                    process = subprocess.Popen(
+                        command, stdin=subprocess.PIPE, stderr=subprocess.PIPE,
+                        stdout=subprocess.PIPE if limit is None else file,
+                        preexec_fn=None if limit is None else cap, **popen)
                 try:
-                    run = subprocess.run(command, input=stdin, stderr=subprocess.PIPE,
-                                         stdout=subprocess.PIPE if limit is None else file,
-                                         preexec_fn=None if limit is None else cap,
-                                         timeout=TIMEOUT, **popen)
-                except subprocess.TimeoutExpired as timeout:
-                    if not self.emulated or timeout.output or timeout.stderr:
+                    stdout, stderr = process.communicate(stdin, timeout=TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    stdout, stderr = process.communicate()
+                    if not self.emulated or stdout or stderr:
                         raise
                     return b"", b"", None
                 if limit is not None:
                     file.seek(0)
-                    run.stdout = file.read()
-            return run.stdout, run.stderr, run.returncode
+                    stdout = file.read()
+            return stdout, stderr, process.returncode
 
         return self.retried(once)
 
@@ -168,9 +176,10 @@ def reader(program, table, options):
         read_end, write_end = os.pipe()
         if not taken:
             os.close(read_end)
-        process = subprocess.Popen(program.command, stdin=subprocess.PIPE, stdout=write_end,
-                                   stderr=subprocess.PIPE, preexec_fn=lambda: signal.signal(
-                                       signal.SIGPIPE, signal.SIG_IGN))
+        with STARTING:
+            process = subprocess.Popen(program.command, stdin=subprocess.PIPE, stdout=write_end,
+                                       stderr=subprocess.PIPE, preexec_fn=lambda: signal.signal(
+                                           signal.SIGPIPE, signal.SIG_IGN))
         os.close(write_end)
         got = b""
         try:
@@ -185,7 +194,8 @@ def reader(program, table, options):
             pass
         finally:
             if taken:
-                os.close(read_end)
+                with STARTING:
+                    os.close(read_end)
         try:
             _, stderr = process.communicate(after, timeout=TIMEOUT)
         finally:
@@ -216,10 +226,11 @@ def converse(program, steps, terminal):
     has written what it should, it must wait for the typing; at the end it exits 0, its input
     still open. Gives the problems, and whether it wrote anything."""
     newline = "\r\n" if terminal else program.newline
-    if terminal:
-        child = pexpect.spawn(program.command[0], program.command[1:], timeout=TIMEOUT)
-    else:  # standard error into the same pipe
-        child = pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT)
+    with STARTING:  # both return once the program has started
+        if terminal:
+            child = pexpect.spawn(program.command[0], program.command[1:], timeout=TIMEOUT)
+        else:  # standard error into the same pipe
+            child = pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT)
     seen = b""
     try:
         for n, step in enumerate(steps):
@@ -287,10 +298,8 @@ def locale(program, table, options):
             subprocess.run(["localedef", "-i", language, "-f", charset, os.path.join(made, name)],
                            capture_output=True)
             env["LOCPATH"] = made
-        checks.append((None, f"{assignment}: the control", lambda env=env, shown=shown: [
-            f"the control: expected {shown!r}, got {got!r}" for got in [subprocess.run(
-                [sys.executable, "-c", control], env=env, capture_output=True,
-                text=True).stdout.strip()] if got != shown]))
+        checks.append((None, f"{assignment}: the control", lambda env=env, shown=shown: compare(
+            Program([sys.executable, "-c", control]).run(env=env)[:1], (f"{shown}\n".encode(),))))
         checks += [(n, f"{assignment}: {label}", check)
                    for n, label, check in answers(program, table, env)[1]]
     return len(table["rows"]), checks
@@ -406,10 +415,9 @@ def readme_install(program, table, options):
     manifest = os.path.join(options.build_dir, "install_manifest_Unspecified.txt")
     built = os.path.join(options.build_dir, "circle", options.config, "circle")
     built = built if os.path.exists(built) else os.path.join(options.build_dir, "circle", "circle")
-    lock = threading.Lock()  # one install at a time: they write one manifest
 
-    def check(row):
-        with lock, tempfile.TemporaryDirectory() as home:
+    def check(row):  # one at a time: the installs write one manifest
+        with STARTING, tempfile.TemporaryDirectory() as home:
             for path, text in row[0]:
                 path = os.path.join(home, path)
                 os.makedirs(path if text is False else os.path.dirname(path), exist_ok=True)

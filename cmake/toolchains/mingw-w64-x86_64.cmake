@@ -4,12 +4,12 @@
 # winpthreads into every .exe, whose notice would then travel with it. -static links the C++
 # runtime, libgcc and libssp in, so an .exe needs no DLL beside it. The stack protector and
 # fortified calls are what Visual C++ gives by default (/GS); the linker's defaults give ASLR
-# and NX_COMPAT. No link time in the .exe, which would make every build's bytes its own.
+# and NX_COMPAT.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
 set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
