@@ -286,8 +286,7 @@ def locale(program, table, options):
                "except locale.Error: print('no such locale')\n"
                "else: print(locale.format_string('%.1f', 1234.5, grouping=True))")
     installed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    made = options.scratch
-    checks = []
+    made, making, checks = options.scratch, [], []
     for assignment, shown in table["locales"]:
         variable, _, name = assignment.partition("=")
         env = {key: value for key, value in os.environ.items()
@@ -295,13 +294,16 @@ def locale(program, table, options):
         env[variable] = name
         language, _, charset = name.partition(".")
         if variable == "LC_ALL" and f"{language}.{charset.lower().replace('-', '')}" not in installed:
-            subprocess.run(["localedef", "-i", language, "-f", charset, os.path.join(made, name)],
-                           capture_output=True)
+            making.append(subprocess.Popen(["localedef", "-i", language, "-f", charset,
+                                            os.path.join(made, name)], stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL))
             env["LOCPATH"] = made
         checks.append((None, f"{assignment}: the control", lambda env=env, shown=shown: compare(
             Program([sys.executable, "-c", control]).run(env=env)[:1], (f"{shown}\n".encode(),))))
         checks += [(n, f"{assignment}: {label}", check)
                    for n, label, check in answers(program, table, env)[1]]
+    for process in making:
+        process.wait()
     return len(table["rows"]), checks
 
 
