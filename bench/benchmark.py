@@ -3,17 +3,14 @@
 
     bench/benchmark.py [--runs N] [--quick]
 
-Builds, in build/bench, the programs as the .deb has them (CMake's build
-with no build type and the flags of a hardened Debian package:
-dpkg-buildflags with hardening=+all, linked against the system's libraries),
-the C versions (bench/*.c) with the same flags, and a one-line iostream
-program (bench/iostream.cpp), the start-up floor of any C++ program here.
-It then prints one row as each is measured: instructions per run counted by
-callgrind (repeatable on a busy machine), peak memory, and wall time from
-hyperfine.  Each row shows ours, the other and the ratio; each program's
-stripped size comes first.  --quick measures small inputs with few runs: a
-smoke test that every measure still runs, whose figures mean little.  Needs
-the jobs build and benchmark of tools/packages.
+Builds, in build/bench, the programs as the .deb has them (no build type, the flags of
+dpkg-buildflags with hardening=+all, linked against the system's libraries), the C versions
+(bench/*.c) and a one-line iostream program (bench/iostream.cpp, the start-up floor of any C++
+program here) with the same flags. Then one row as each is measured: instructions counted by
+callgrind, which repeat from run to run, peak memory (the median of 9 runs) and wall time
+(hyperfine), each with ours, the other's and the ratio. --quick measures small inputs a few
+times: a smoke test whose figures mean little. Needs the jobs build and benchmark of
+tools/packages.
 """
 
 import argparse
@@ -21,191 +18,124 @@ import json
 import os
 import re
 import shlex
-import shutil
 import statistics
 import subprocess
-import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BENCH = os.path.join(ROOT, "build", "bench")
-BUILD = os.path.join(BENCH, "programs")
 MB = 1024 * 1024
 
 
-# The tools the benchmark runs, beside the C compiler.
-TOOLS = ("cmake", "ninja", "valgrind", "hyperfine", "/usr/bin/time", "strip", "dpkg-buildflags")
+def output(*command, **options):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **options)
 
 
-def check_tools(*compilers):
-    missing = [tool for tool in TOOLS + compilers if not shutil.which(tool)]
-    if missing:
-        sys.exit(f"benchmark: {', '.join(missing)} not found; install what it needs with\n"
-                 "    sudo apt-get install $(tools/packages build benchmark)")
+def build():
+    env = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
+    flags = {name: output("dpkg-buildflags", "--get", name, env=env).stdout.strip()
+             for name in ("CPPFLAGS", "CFLAGS", "CXXFLAGS", "LDFLAGS")}
+    # As debhelper passes them: CMake reads no CPPFLAGS.
+    env.update(CXXFLAGS=f"{flags['CXXFLAGS']} {flags['CPPFLAGS']}", LDFLAGS=flags["LDFLAGS"])
+    programs = os.path.join(BENCH, "programs")
+    output("cmake", "-S", ROOT, "-B", programs, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=None",
+           "-DBUILD_TESTING=OFF", env=env)
+    output("cmake", "--build", programs)
+
+    def compile_with(compiler, language, source):
+        binary = os.path.join(BENCH, os.path.splitext(source)[0] + "-floor")
+        output(compiler, *shlex.split(f"{flags['CPPFLAGS']} {flags[language]} {flags['LDFLAGS']}"),
+               "-o", binary, os.path.join(ROOT, "bench", source))
+        return binary
+
+    return ({name: (os.path.join(programs, name, name), compile_with("cc", "CFLAGS", name + ".c"))
+             for name in ("circle", "rectangle")}, compile_with("c++", "CXXFLAGS", "iostream.cpp"))
 
 
-def build_flags(*names):
-    """A hardened Debian package's flags, as dpkg-buildflags gives them."""
-    environment = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
-    return {name: subprocess.run(["dpkg-buildflags", "--get", name], check=True,
-                                 capture_output=True, text=True, cwd=ROOT,
-                                 env=environment).stdout.strip() for name in names}
-
-
-def build(cc, cxx):
-    flags = build_flags("CPPFLAGS", "CFLAGS", "CXXFLAGS", "LDFLAGS")
-    # As debhelper's cmake build passes them: CMake reads no CPPFLAGS.
-    environment = dict(os.environ, CXXFLAGS=f"{flags['CXXFLAGS']} {flags['CPPFLAGS']}",
-                       LDFLAGS=flags["LDFLAGS"])
-    subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=None",
-                    "-DBUILD_TESTING=OFF"], check=True, stdout=subprocess.DEVNULL,
-                   env=environment)
-    subprocess.run(["cmake", "--build", BUILD], check=True, stdout=subprocess.DEVNULL)
-
-    def compile_with(compiler, language_flags, source, output):
-        subprocess.run([compiler] + shlex.split(flags["CPPFLAGS"]) +
-                       shlex.split(flags[language_flags]) + shlex.split(flags["LDFLAGS"]) +
-                       ["-o", output, os.path.join(ROOT, "bench", source)], check=True)
-        return output
-
-    programs = {}
-    for name in ("circle", "rectangle"):
-        floor = compile_with(cc, "CFLAGS", name + ".c", os.path.join(BENCH, name + "-c"))
-        programs[name] = (os.path.join(BUILD, name, name), floor)
-    iostream = compile_with(cxx, "CXXFLAGS", "iostream.cpp", os.path.join(BENCH, "iostream"))
-    return programs, iostream
-
-
-def input_file(name, lead, size, tail):
-    """A file of size bytes of lead, then tail; written in pieces to keep this script small."""
+def input_file(name, text):
     path = os.path.join(BENCH, name)
-    if not os.path.exists(path) or os.path.getsize(path) != size + len(tail):
-        with open(path, "wb") as f:
-            piece = lead * MB
-            for _ in range(size // MB):
-                f.write(piece)
-            f.write(lead * (size % MB) + tail)
+    with open(path, "wb") as f:
+        f.write(text)
     return path
 
 
 def stripped_size(program):
-    """The size of program without its symbols and debugging sections, as a package has it."""
     with tempfile.TemporaryDirectory() as scratch:
-        copy = os.path.join(scratch, "stripped")
-        subprocess.run(["strip", "-o", copy, program], check=True)
-        return os.path.getsize(copy)
-
-
-def same_output(ours, floor, stdin):
-    """Both versions must answer alike, or the comparison means nothing."""
-    outputs = []
-    for program in (ours, floor):
-        with open(stdin, "rb") as f:
-            outputs.append(subprocess.run([program], stdin=f, capture_output=True).stdout)
-    if outputs[0] != outputs[1]:
-        sys.exit(f"benchmark: {ours} and {floor} answer {stdin} differently")
+        output("strip", "-o", f"{scratch}/stripped", program)
+        return os.path.getsize(f"{scratch}/stripped")
 
 
 def instructions(program, stdin):
     with tempfile.TemporaryDirectory() as scratch, open(stdin, "rb") as f:
-        out = os.path.join(scratch, "callgrind.out")
-        run = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
-                              program], stdin=f, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.PIPE, text=True, check=True)
+        run = subprocess.run(["valgrind", "--tool=callgrind",
+                              f"--callgrind-out-file={scratch}/out", program], stdin=f,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                             check=True)
     return int(re.search(r"Collected : (\d+)", run.stderr).group(1))
 
 
-def peak_memory_kib(program, stdin, runs=9):
-    """The median peak resident size of runs runs: it moves by a few pages from
-    run to run, as the programs load at a random address."""
+def peak_kib(program, stdin):
+    """The median of 9 runs, through time(1): a child of this script would start with its size."""
     sizes = []
-    for _ in range(runs):
-        # Through time(1): a child forked from this script would inherit its
-        # resident size into its own peak.
+    for _ in range(9):
         with open(stdin, "rb") as f:
-            run = subprocess.run(["/usr/bin/time", "-f", "%M", program], stdin=f,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
-                                 check=True)
+            run = subprocess.run(["/usr/bin/time", "-f", "%M", program], stdin=f, check=True,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         sizes.append(int(run.stderr.split()[-1]))
     return statistics.median(sizes)
 
 
-def wall_seconds(programs, stdin, runs):
+def wall_ms(programs, stdin, runs):
     with tempfile.TemporaryDirectory() as scratch:
-        out = os.path.join(scratch, "hyperfine.json")
         subprocess.run(["hyperfine", "--shell=sh", "--warmup", "5", "--runs", str(runs),
-                        "--style", "none", "--export-json", out] +
-                       [f"'{p}' < '{stdin}' > /dev/null" for p in programs],
+                        "--style", "none", "--export-json", f"{scratch}/out"] +
+                       [f"{shlex.quote(p)} < {shlex.quote(stdin)} > /dev/null" for p in programs],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        with open(out) as f:
-            return [result["mean"] for result in json.load(f)["results"]]
+        with open(f"{scratch}/out") as f:
+            return [result["mean"] * 1000 for result in json.load(f)["results"]]
 
 
-ROW = "{:<60}  {:>14}  {:>14}  {:>6}"
-
-
-def report(label, ours, floor, form):
-    print(ROW.format(label, form.format(ours), form.format(floor), f"{ours / floor:.2f}"),
+def report(label, ours, other, form="{:,}"):
+    print(f"{label:<60}  {form.format(ours):>14}  {form.format(other):>14}  {ours / other:6.2f}",
           flush=True)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
-                                     epilog=__doc__.split("\n\n", 2)[2],
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--runs", type=int, default=300, help="hyperfine runs per command")
-    parser.add_argument("--quick", action="store_true",
-                        help="small inputs and 10 runs: a smoke test, not a measurement")
+    parser.add_argument("--quick", action="store_true", help="small inputs, 10 runs")
     options = parser.parse_args()
-    scale = 10 if options.quick else 1
-    if options.quick:
-        options.runs = 10
-    cc = os.environ.get("CC", "cc")
-    cxx = os.environ.get("CXX", "c++")
-    check_tools(cc, cxx)
-    programs, iostream = build(cc, cxx)
-
-    def megabytes(n):
-        """The size of an input of n MB, as --quick scales it."""
-        return f"{n / scale:g}"
-
-    spaces_10 = input_file(f"spaces-{megabytes(10)}MB", b" ", 10 * MB // scale, b"5\n")
-    digits_1 = input_file(f"digits-{megabytes(1)}MB", b"1", MB // scale, b"\n")
-    spaces_100 = input_file(f"spaces-{megabytes(100)}MB", b" ", 100 * MB // scale, b"5\n")
-
-    for name in ("circle", "rectangle"):
-        ours, floor = programs[name]
-        print(f"{name}: stripped size {stripped_size(ours):,} bytes "
-              f"(the C version: {stripped_size(floor):,} bytes; both linked dynamically)")
-    print()
-
-    print(ROW.format("measure", "ours", "other", "ratio"), flush=True)
-    print("(other: the C stdio version, or where the row says so the one-line iostream program)")
-    for name, answer in (("circle", "5"), ("rectangle", "4 5")):
-        ours, floor = programs[name]
-        one = input_file(f"{name}-one-run", b"", 0, answer.encode() + b"\n")
-        # scanf has no rule for a number out of range, so the digits may differ.
-        for stdin in (one, spaces_10):
-            same_output(ours, floor, stdin)
+    scale, runs = (10, 10) if options.quick else (1, options.runs)
+    os.makedirs(BENCH, exist_ok=True)
+    programs, iostream = build()
+    spaces = input_file("spaces", b" " * (10 * MB // scale) + b"5\n")
+    digits = input_file("digits", b"1" * (MB // scale) + b"\n")
+    flood = input_file("flood", b" " * (100 * MB // scale) + b"5\n")
+    print(f"{'measure':<60}  {'ours':>14}  {'other':>14}  {'ratio':>6}")
+    print("(other: the C version, or where the row says so the one-line iostream program)")
+    for name, answer in (("circle", b"5\n"), ("rectangle", b"4 5\n")):
+        ours, c = programs[name]
+        one = input_file(f"{name}-one", answer)
+        for stdin in (one, spaces):  # else the comparison means nothing
+            answers = set()
+            for program in (ours, c):
+                with open(stdin, "rb") as f:
+                    answers.add(subprocess.run([program], stdin=f, capture_output=True).stdout)
+            if len(answers) != 1:
+                raise SystemExit(f"benchmark: {ours} and {c} answer {stdin} differently")
+        report(f"{name}: stripped size (bytes)", stripped_size(ours), stripped_size(c))
         one_run = instructions(ours, one)
-        report(f"{name}: instructions, one run ({answer})", one_run, instructions(floor, one),
-               "{:,}")
-        for what, stdin in ((f"{megabytes(10)} MB of whitespace, then 5", spaces_10),
-                            (f"{megabytes(1)} MB of digits", digits_1)):
-            report(f"{name}: instructions, {what}", instructions(ours, stdin),
-                   instructions(floor, stdin), "{:,}")
+        report(f"{name}: instructions, one run", one_run, instructions(c, one))
+        report(f"{name}: instructions, {10 / scale:g} MB of whitespace, then the number",
+               instructions(ours, spaces), instructions(c, spaces))
+        report(f"{name}: instructions, {1 / scale:g} MB of digits", instructions(ours, digits),
+               instructions(c, digits))
         report(f"{name}: instructions, one run, against one line of iostream", one_run,
-               instructions(iostream, one), "{:,}")
-        report(f"{name}: peak memory (KiB), one run", peak_memory_kib(ours, one),
-               peak_memory_kib(floor, one), "{:,}")
-        report(f"{name}: peak memory (KiB), {megabytes(100)} MB of whitespace",
-               peak_memory_kib(ours, spaces_100), peak_memory_kib(floor, spaces_100), "{:,}")
-        ours_s, floor_s = wall_seconds([ours, floor], one, options.runs)
-        report(f"{name}: wall time (ms), one run", ours_s * 1000, floor_s * 1000, "{:.2f}")
-
-    print(f"\nInstruction counts repeat from run to run. Peak memory is the median of 9 runs "
-          f"and wall time the mean of {options.runs}; both vary from run to run. "
-          f"Inputs in {BENCH}.")
+               instructions(iostream, one))
+        report(f"{name}: peak memory (KiB), one run", peak_kib(ours, one), peak_kib(c, one))
+        report(f"{name}: peak memory (KiB), {100 / scale:g} MB of whitespace",
+               peak_kib(ours, flood), peak_kib(c, flood))
+        report(f"{name}: wall time (ms), one run", *wall_ms([ours, c], one, runs), "{:.2f}")
 
 
 if __name__ == "__main__":
