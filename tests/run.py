@@ -1,16 +1,15 @@
 #!/usr/bin/env python3
-"""Runs one table of cases and checks every row of it.
+"""Runs tables of cases and checks every row of them.
 
-    run.py CASES TABLE [--program PATH] [--emulator WORD]... [--windows] [--manual PAGE]
-           [--readme README] [--cmake CMAKE --build-dir DIR --config CONFIG] [--jobs N]
+    run.py CASES TABLE... [--program PATH] [--emulator WORD]... [--windows] [--manual PAGE]
+           [--readme README] [--cmake CMAKE] [--build-dir DIR] [--config CONFIG] [--jobs N]
 
-CASES is a TOML file (circle.toml says how it reads), TABLE one of its tables, whose "how" is
-the way its rows run (one of HOW below). Each row runs the program as a real process: through
-pipes, at a pseudo-terminal (pexpect), or with its streams as the shell redirects them.
---emulator words go before the program (wine, qemu); --windows expects what a Windows program
-writes (CR LF) and what cmd shows. A failure says which row, which stream, what was expected
-and what came. The run fails when a row fails, when the table holds no row, and when a row it
-holds did not run.
+CASES is a TOML file (circle.toml says how it reads); each table's "how" is the way its rows run,
+one of HOW below. Each row runs the program as a real process: through pipes, at a terminal
+(pexpect), or with its streams as the shell redirects them; --emulator words go before it (wine,
+qemu), and --windows expects what a Windows program writes (CR LF) and what cmd shows. A failure
+says which row, which stream, what was expected and what came. The run fails when a row fails,
+when a table holds no row, and when a row it holds did not run.
 """
 
 import argparse
@@ -32,16 +31,14 @@ import tomllib
 import pexpect
 import pexpect.popen_spawn
 
-# Generous: a loaded machine or a cold emulator may take seconds to start a process.
-TIMEOUT = 60
-# How long a program that waits for input must stay quiet.
-QUIET = 0.5
-# A process that is starting holds a copy of every descriptor of this one until it has started:
-# of a reader's pipe too, whose writer would then find a reader still there. Every process here
-# starts, and a reader leaves, under this lock.
+TIMEOUT = 60  # generous: a loaded machine or a cold emulator may take seconds to start a process
+QUIET = 0.5  # how long a program that waits for input must stay quiet
+# A process that is starting holds a copy of every descriptor of this one until it has started,
+# a reader's pipe too, whose writer would then still find a reader: every process here starts,
+# and a reader leaves, under this lock.
 STARTING = threading.Lock()
-# Each way of running a table's rows: how(program, table, options) gives the number of rows the
-# table holds and its checks, each (the row it runs, a label, a function giving its problems).
+# how(program, table, options) gives the number of rows the table holds and its checks, each
+# (the row it runs, a label, a function that gives its problems).
 HOW = {}
 
 
@@ -78,23 +75,18 @@ class Texts(string.Formatter):
 
 
 class Program:
-    def __init__(self, command, emulated=False, windows=False, cases=None):
+    def __init__(self, command, emulated=False, windows=False, cases={}):
         self.command, self.emulated, self.windows = command, emulated, windows
         self.name = os.path.splitext(os.path.basename(command[-1]))[0]
         self.newline = "\r\n" if windows else "\n"
-        cases = cases or {}
         self.prompts = cases.get("prompts", [])
-        texts = {key: cases[key] for key in ("heading", "results", "read", "write") if key in cases}
+        texts = {key: cases.get(key, "") for key in ("heading", "results", "read", "write")}
         texts.update((f"prompt{n}", prompt) for n, prompt in enumerate(self.prompts, 1))
-        texts["asked"] = cases.get("heading", "") + "".join(self.prompts)
-        self.texts = Texts(texts)
+        self.texts = Texts(dict(texts, asked=texts["heading"] + "".join(self.prompts)))
 
     def text(self, template, newline=None):
         """The bytes written for a template: its texts expanded, each "\\n" the platform's."""
         return data(self.texts.format(template).replace("\n", newline or self.newline))
-
-    def answer(self, first, second):
-        return self.text(f"{{asked}}{{results:{first},{second}}}")
 
     def run(self, stdin=b"", how="", args=(), limit=None, **popen):
         """Runs the program to its end, its streams as the shell's redirections how leave them,
@@ -108,19 +100,17 @@ class Program:
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         def once():
-            # A file of its own for each run, so that a second one starts empty.
-            with tempfile.TemporaryFile() as file:
+            with tempfile.TemporaryFile() as file:  # a file of its own for each run
                 with STARTING:
                     process = subprocess.Popen(
                         command, stdin=subprocess.PIPE, stderr=subprocess.PIPE,
                         stdout=subprocess.PIPE if limit is None else file,
-                        preexec_fn=None if limit is None else cap, **popen)
+                        preexec_fn=cap if limit is not None else None, **popen)
                 try:
                     stdout, stderr = process.communicate(stdin, timeout=TIMEOUT)
                 except subprocess.TimeoutExpired:
                     process.kill()
-                    stdout, stderr = process.communicate()
-                    if not self.emulated or stdout or stderr:
+                    if not self.emulated or any(process.communicate()):
                         raise
                     return b"", b"", None
                 if limit is not None:
@@ -131,13 +121,13 @@ class Program:
         return self.retried(once)
 
     def retried(self, once):
-        """once's result, or a second one where the first shows a start the emulator failed, as
-        it now and then does under load: no output at all and no status of the program's own (a
+        """once's result, or a second one where the first shows a start the emulator failed, as it
+        now and then does under load: no output at all, and no status of the program's own (a
         hang, or the emulator's exit). A death by signal is the program's answer."""
         result = once()
-        if self.emulated and not result[0] and not result[1] and (result[2] or 0) >= 0:
-            print(f"run.py: {shlex.join(self.command)} gave nothing under the emulator; "
-                  "running it once more", file=sys.stderr, flush=True)
+        if self.emulated and not any(result[:2]) and (result[2] or 0) >= 0:
+            print(f"run.py: {shlex.join(self.command)} gave nothing under the emulator; running "
+                  "it once more", file=sys.stderr, flush=True)
             result = once()
         return result
 
@@ -153,20 +143,18 @@ def answers(program, table, env=None):
     on standard output, nothing on standard error, status 0."""
     return rows(table, lambda row: compare(
         program.run(data(row[0]), args=table.get("args", ()), env=env),
-        (program.answer(row[1], row[2]), b"", 0)))
+        (program.text(f"{{asked}}{{results:{row[1]},{row[2]}}}"), b"", 0)))
 
 
 HOW["pipe"] = lambda program, table, options: answers(program, table)
-
 # Rows [input, the lines of standard output].
 HOW["transcript"] = lambda program, table, options: rows(table, lambda row: compare(
     program.run(data(row[0])), (program.text(literal("".join(f"{line}\n" for line in row[1]))),
                                 b"", 0)), label=lambda row: repr(row[0]))
-
 # Rows [redirections, input, stdout, stderr, status].
 HOW["streams"] = lambda program, table, options: rows(table, lambda row: compare(
-    program.run(data(row[1]), how=row[0]),
-    (program.text(row[2]), program.text(row[3]), row[4])), label=lambda row: row[0])
+    program.run(data(row[1]), how=row[0]), (program.text(row[2]), program.text(row[3]), row[4])),
+    label=lambda row: row[0])
 
 
 def reader(program, table, options):
@@ -181,26 +169,21 @@ def reader(program, table, options):
                                        stderr=subprocess.PIPE, preexec_fn=lambda: signal.signal(
                                            signal.SIGPIPE, signal.SIG_IGN))
         os.close(write_end)
+        process.stdin.write(before)
+        process.stdin.flush()
         got = b""
+        while len(got) < len(taken) and select.select([read_end], [], [], TIMEOUT)[0]:
+            chunk = os.read(read_end, len(taken) - len(got))
+            got += chunk
+            if not chunk:
+                break
+        if taken:
+            with STARTING:
+                os.close(read_end)
         try:
-            process.stdin.write(before)
-            process.stdin.flush()
-            while len(got) < len(taken) and select.select([read_end], [], [], TIMEOUT)[0]:
-                chunk = os.read(read_end, len(taken) - len(got))
-                if not chunk:
-                    break
-                got += chunk
-        except BrokenPipeError:
-            pass
-        finally:
-            if taken:
-                with STARTING:
-                    os.close(read_end)
-        try:
-            _, stderr = process.communicate(after, timeout=TIMEOUT)
+            return got, process.communicate(after, timeout=TIMEOUT)[1], process.returncode
         finally:
             process.kill()
-        return got, stderr, process.returncode
 
     return rows(table, lambda row: compare(
         program.retried(lambda: run(data(row[0]), data(row[1]), program.text(row[2]))),
@@ -225,33 +208,27 @@ def converse(program, steps, terminal):
     """A live dialogue: steps alternate what the program writes and what is then typed. Once it
     has written what it should, it must wait for the typing; at the end it exits 0, its input
     still open. Gives the problems, and whether it wrote anything."""
-    newline = "\r\n" if terminal else program.newline
-    with STARTING:  # both return once the program has started
-        if terminal:
-            child = pexpect.spawn(program.command[0], program.command[1:], timeout=TIMEOUT)
-        else:  # standard error into the same pipe
-            child = pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT)
+    with STARTING:  # both return once the program has started; pipes take stderr with stdout
+        child = (pexpect.spawn(program.command[0], program.command[1:], timeout=TIMEOUT)
+                 if terminal else pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT))
     seen = b""
     try:
         for n, step in enumerate(steps):
             if n % 2 == 0:
-                expected = program.text(step, newline)
+                expected = program.text(step, "\r\n" if terminal else None)
                 if expected and (child.expect_exact([expected, pexpect.EOF, pexpect.TIMEOUT])
                                  or child.before):
-                    return [f"output: expected {seen + expected!r}, got {seen + child.before!r}"
-                            ], bool(seen + child.before)
+                    got = seen + child.before
+                    return [f"output: expected {seen + expected!r}, got {got!r}"], bool(got)
                 seen += expected
                 continue
-            if seen:
-                ended = child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET)
-                if ended or child.before:
-                    return [f"after {seen!r}, where it should wait for {step!r}, it wrote "
-                            f"{child.before!r}{' and ended' if ended else ''}"], True
+            ended = seen and child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET)
+            if ended or seen and child.before:
+                return [f"after {seen!r}, where it should wait for {step!r}, it wrote "
+                        f"{child.before!r}{' and ended' if ended else ''}"], True
             child.send(data(step))
-        if child.expect([pexpect.EOF, pexpect.TIMEOUT]):
-            return [f"after {seen!r}{child.before!r} it did not end"], True
-        if child.before:
-            return [f"output: expected {seen!r} and its end, got {seen + child.before!r}"], True
+        if child.expect([pexpect.EOF, pexpect.TIMEOUT]) or child.before:
+            return [f"after {seen!r} it wrote {child.before!r} and did not end at once"], True
         status = child.wait()
         return ([] if status == 0 else [f"status: expected 0, got {status}"]), bool(seen)
     finally:
@@ -264,14 +241,14 @@ def converse(program, steps, terminal):
 def live(program, steps, terminal):
     problems, wrote = converse(program, steps, terminal)
     if problems and not wrote and program.emulated:
-        print(f"run.py: {shlex.join(program.command)} wrote nothing under the emulator; "
-              "starting it once more", file=sys.stderr, flush=True)
+        print(f"run.py: {shlex.join(program.command)} wrote nothing under the emulator; starting "
+              "it once more", file=sys.stderr, flush=True)
         problems, _ = converse(program, steps, terminal)
     return problems
 
 
-# Rows [[output, typed, output...], name]: through pipes, or at a pseudo-terminal, where the
-# program's "\n" is CR LF and what is typed is echoed.
+# Rows [[output, typed, output...], name]: through pipes, or at a pseudo-terminal, which echoes
+# what is typed and shows each "\n" as CR LF.
 HOW["dialogue"] = lambda program, table, options: rows(
     table, lambda row: live(program, row[0], terminal=False))
 HOW["terminal"] = lambda program, table, options: rows(
@@ -280,13 +257,13 @@ HOW["reader"], HOW["cut"] = reader, cut
 
 
 def locale(program, table, options):
-    """Rows as a pipe's, run under each of the table's locales [ASSIGNMENT, control]: a control
+    """Rows as a pipe's, under each of the table's locales [ASSIGNMENT, control]: the control
     first shows what the locale makes of 1234.5. A locale that is not installed is made."""
     control = ("import locale\ntry: locale.setlocale(locale.LC_ALL, '')\n"
                "except locale.Error: print('no such locale')\n"
                "else: print(locale.format_string('%.1f', 1234.5, grouping=True))")
     installed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    made, making, checks = options.scratch, [], []
+    making, checks = [], []
     for assignment, shown in table["locales"]:
         variable, _, name = assignment.partition("=")
         env = {key: value for key, value in os.environ.items()
@@ -295,9 +272,9 @@ def locale(program, table, options):
         language, _, charset = name.partition(".")
         if variable == "LC_ALL" and f"{language}.{charset.lower().replace('-', '')}" not in installed:
             making.append(subprocess.Popen(["localedef", "-i", language, "-f", charset,
-                                            os.path.join(made, name)], stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.DEVNULL))
-            env["LOCPATH"] = made
+                                            os.path.join(options.scratch, name)],
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            env["LOCPATH"] = options.scratch
         checks.append((None, f"{assignment}: the control", lambda env=env, shown=shown: compare(
             Program([sys.executable, "-c", control]).run(env=env)[:1], (f"{shown}\n".encode(),))))
         checks += [(n, f"{assignment}: {label}", check)
@@ -307,33 +284,27 @@ def locale(program, table, options):
     return len(table["rows"]), checks
 
 
-HOW["locale"] = locale
-
-
 def unroff(text):
     return text.replace("\\-", "-").replace("\\&", "").replace("\\e", "\\")
 
 
 def examples(program, blocks, prompt):
-    """The checks of examples (their lines, from the typed command to the next prompt) that run
-    the program: at the platform's shell in a folder laid out as the zip (bin/ holding the
-    program, on PATH), the examples with a pipe; at a terminal, the sessions (the command alone),
-    with what follows each prompt on its line typed. In a Windows console the typing is echoed
-    as it is typed, and cmd writes an empty line before its next prompt."""
+    """The checks of examples, each its lines from the typed command to the next prompt: at the
+    platform's shell in a folder laid out as the zip (bin/ holding the program, on PATH), those
+    with a pipe; at a terminal, the sessions (the program alone), with what follows each prompt
+    on its line typed. A Windows console echoes what is typed, and cmd writes an empty line
+    before its next prompt."""
     checks = []
     for n, lines in blocks:
         command = re.sub(f"^{prompt}", "", lines[0])
         shown = "".join(f"{line}\n" for line in lines[1:-1])
-        if program.windows:
-            if not shown.endswith("\n\n"):
-                checks.append((n, command, lambda: ["no empty line from cmd before its prompt"]))
-                continue
-            shown = shown[:-1]
-        if "|" in command:
-            checks.append((n, command, lambda command=command, shown=shown: compare(
-                shell(program, command), (shown.replace("\n", program.newline).encode(), b"", 0))))
-        else:
-            checks.append((n, "the session", lambda shown=shown: session(program, shown)))
+        if program.windows and not shown.endswith("\n\n"):
+            checks.append((n, command, lambda: ["no empty line from cmd before its prompt"]))
+            continue
+        shown = shown[:-1] if program.windows else shown
+        checks.append((n, command, lambda command=command, shown=shown: compare(
+            shell(program, command), (shown.replace("\n", program.newline).encode(), b"", 0))
+            if "|" in command else session(program, shown)))
     return checks
 
 
@@ -344,10 +315,9 @@ def shell(program, command):
             shutil.copy(program.command[-1], os.path.join(folder, "bin"))
             line = program.command[:-1] + ["cmd", "/c", command]
         else:  # a script that runs the program through its emulator, where it has one
-            script = os.path.join(folder, "bin", program.name)
-            with open(script, "w") as f:
+            with open(os.path.join(folder, "bin", program.name), "w") as f:
                 f.write(f'#!/bin/sh\nexec {shlex.join(program.command)} "$@"\n')
-            os.chmod(script, 0o755)
+            os.chmod(f.name, 0o755)
             line = ["sh", "-c", command]
         env = dict(os.environ, PATH=os.path.join(folder, "bin") + os.pathsep + os.environ["PATH"])
         return Program(line, program.emulated).run(cwd=folder, env=env)
@@ -364,8 +334,7 @@ def session(program, shown):
         rest = f"{typed}\n{rest}"
     if not program.windows:
         return live(program, steps + [literal(rest)], terminal=True)
-    typed = "".join(steps[1::2])
-    screen = program.run(typed.encode())[0]
+    screen = program.run("".join(steps[1::2]).encode())[0]
     for prompt, typed in zip(program.prompts, steps[1::2]):
         prompt = program.text(literal(prompt))
         screen = screen.replace(prompt, prompt + program.text(literal(typed)), 1)
@@ -373,35 +342,30 @@ def session(program, shown):
 
 
 def manual(program, table, options):
-    """The manual (the man page's source, as the build configured it for the platform): every
-    row of its table of inputs, through a pipe, and every example."""
+    """The manual, the man page's source as the build configured it for the platform: every row
+    of its table of inputs, through a pipe, and every example."""
     with open(options.manual, encoding="ascii") as f:
         source = f.read()
-    table_lines = re.search(r"^\.TS\n.*\.\n.*?\n(.*?)^\.TE$", source, re.M | re.S)
-    table_lines = table_lines.group(1).splitlines() if table_lines else []
-    figures = [cells + [f"the manual's row {cells[0]!r}"]
-               for cells in (unroff(line).split("\t") for line in table_lines)]
-    bad = [row for row in figures if len(row) != 4]
-    holds, checks = answers(program, {"rows": [[f"{row[0]}\n"] + row[1:] for row in figures
-                                               if len(row) == 4]})
-    checks += [(holds, f"{row[-1]}", lambda: ["not three columns"]) for row in bad]
+    found = re.search(r"^\.TS\n.*\.\n.*?\n(.*?)^\.TE$", source, re.M | re.S)
+    figures = [unroff(line).split("\t") for line in (found.group(1).splitlines() if found else [])]
+    holds, checks = answers(program, {"rows": [[f"{row[0]}\n", *row[1:], f"the manual's row "
+                                                f"{row[0]!r}"] for row in figures if len(row) == 3]})
+    checks += [(n, repr(row), lambda: ["not three columns"])
+               for n, row in enumerate(figures) if len(row) != 3]
     blocks = [unroff(block).split("\n")
               for block in re.findall(r"^\.EX\n(.*?)\n\.EE$", source, re.M | re.S)]
-    prompt = r"C:\\[^>]*>" if program.windows else r"\$ "
-    checks += examples(program, list(enumerate(blocks, len(figures))), prompt)
+    checks += examples(program, enumerate(blocks, len(figures)),
+                       r"C:\\[^>]*>" if program.windows else r"\$ ")
     return len(figures) + len(blocks), checks
 
 
 def readme(program, table, options):
-    """README.md's examples that run the program, its commands typed at a Linux shell."""
+    """README.md's examples that run the program, typed at a Linux shell."""
     with open(options.readme, encoding="utf-8") as f:
         blocks = [block.split("\n") for block in re.findall(r"^```\n(\$ .*?)\n```$", f.read(),
                                                              re.M | re.S)]
     blocks = [lines for lines in blocks if re.search(rf"\b{program.name}\b", lines[0])]
-    return len(blocks), examples(program, list(enumerate(blocks)), r"\$ ")
-
-
-HOW["manual"], HOW["readme"] = manual, readme
+    return len(blocks), examples(program, enumerate(blocks), r"\$ ")
 
 
 def readme_install(program, table, options):
@@ -412,34 +376,33 @@ def readme_install(program, table, options):
     removal = re.findall(r"^(.* < )build/default/install_manifest\.txt( .*)$", text, re.M)
     if len(install) != 1 or len(removal) != 1:
         return 1, [(0, "README.md", lambda: ["no one install line and one removal line"])]
-    # The default component, which keeps a manifest of its own: the build's install_manifest.txt
-    # stays the list of the user's own install.
+    # The default component, which writes a list of its own, and leaves the build's
+    # install_manifest.txt the list of the user's own install.
     manifest = os.path.join(options.build_dir, "install_manifest_Unspecified.txt")
     built = os.path.join(options.build_dir, "circle", options.config, "circle")
     built = built if os.path.exists(built) else os.path.join(options.build_dir, "circle", "circle")
 
-    def check(row):  # one at a time: the installs write one manifest
-        with STARTING, tempfile.TemporaryDirectory() as home:
+    def check(row):
+        with STARTING, tempfile.TemporaryDirectory() as home:  # one at a time: one manifest
             for path, text in row[0]:
-                path = os.path.join(home, path)
-                os.makedirs(path if text is False else os.path.dirname(path), exist_ok=True)
+                os.makedirs(os.path.join(home, path if text is False else os.path.dirname(path)),
+                            exist_ok=True)
                 if text is not False:
-                    with open(path, "w") as f:
+                    with open(os.path.join(home, path), "w") as f:
                         f.write(text)
             for _ in range(2):
                 subprocess.run([options.cmake, "--install", options.build_dir, "--config",
-                                options.config, "--component", "Unspecified"] +
-                               shlex.split(install[0].replace("~", home)), check=True,
-                               stdout=subprocess.DEVNULL)
-            problems = [] if os.path.getsize(os.path.join(home, ".local", "bin", "circle")) < \
-                os.path.getsize(built) else ["the installed circle is not stripped"]
+                                options.config, "--component", "Unspecified",
+                                *shlex.split(install[0].replace("~", home))],
+                               check=True, stdout=subprocess.DEVNULL)
+            problems = [] if os.path.getsize(f"{home}/.local/bin/circle") < os.path.getsize(built) \
+                else ["the installed circle is not stripped"]
             subprocess.run(["sh", "-c", shlex.quote(manifest).join(removal[0])], check=True,
                            cwd=home)
             files = sorted(os.path.relpath(os.path.join(folder, name), home)
                            for folder, _, names in os.walk(home) for name in names)
-            problems += [f"{path} is gone" for path, _ in row[0]
-                         if not os.path.exists(os.path.join(home, path))]
-            return problems + compare((files,), (sorted(path for path, text in row[0] if text),))
+            return problems + [f"{path} is gone" for path, _ in row[0] if not os.path.exists(
+                os.path.join(home, path))] + compare((files,), ([p for p, text in row[0] if text],))
 
     return rows(table, check)
 
@@ -449,29 +412,26 @@ def retry(program, table, options):
 
     def check(row):
         with tempfile.TemporaryDirectory() as folder:
-            log = os.path.join(folder, "runs")
-            Program(["sh", "-c", f'echo run >> "$0"; {row[0]}', log], emulated=True).run()
-            with open(log) as f:
+            Program(["sh", "-c", f'echo run >> "$0"; {row[0]}', f"{folder}/runs"], True).run()
+            with open(f"{folder}/runs") as f:
                 return compare((len(f.readlines()),), (row[1],))
 
     return rows(table, check)
 
 
-HOW["readme-install"], HOW["retry"] = readme_install, retry
+HOW.update(locale=locale, manual=manual, readme=readme, retry=retry)
+HOW["readme-install"] = readme_install
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("cases")
     parser.add_argument("tables", nargs="+")
-    parser.add_argument("--program", default="")
+    for option in ("--program", "--manual", "--readme", "--build-dir", "--config"):
+        parser.add_argument(option, default="")
     parser.add_argument("--emulator", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
-    parser.add_argument("--manual")
-    parser.add_argument("--readme")
     parser.add_argument("--cmake", default="cmake")
-    parser.add_argument("--build-dir")
-    parser.add_argument("--config", default="")
     parser.add_argument("--jobs", type=int, default=4)
     options = parser.parse_args()
     with open(options.cases, "rb") as f:
@@ -485,26 +445,22 @@ def main():
         except Exception as error:  # a run that timed out, a file that is not there
             return [f"{type(error).__name__}: {error}"]
 
-    with tempfile.TemporaryDirectory() as options.scratch:
+    with tempfile.TemporaryDirectory() as options.scratch, \
+            concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
         tables = [(name, *HOW[cases[name]["how"]](program, cases[name], options))
                   for name in options.tables]
-        with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-            runs = [[pool.submit(problems, check) for _, _, check in checks]
-                    for _, _, checks in tables]
-            results = [[run.result() for run in table] for table in runs]
+        runs = [[pool.submit(problems, check) for _, _, check in checks] for _, _, checks in tables]
+        results = [[run.result() for run in table] for table in runs]
     failed = False
     for (name, holds, checks), found in zip(tables, results):
         for (n, label, _), problems in zip(checks, found):
-            print(f"{'FAIL' if problems else 'ok'} {name} {f'row {n + 1}: ' if n is not None else ''}"
+            print(f"{'FAIL' if problems else 'ok'} {name} {'' if n is None else f'row {n + 1}: '}"
                   f"{label}" + "".join(f"\n    {problem}" for problem in problems))
         unrun = sorted(set(range(holds)) - {n for n, _, _ in checks})
-        if unrun:
-            print(f"FAIL {name}: rows {', '.join(str(n + 1) for n in unrun)} of {holds} did not run")
-        if not holds:
-            print(f"FAIL {name} holds no row")
-        failures = sum(map(bool, found))
-        print(f"{name}: {holds} rows, {len(checks)} checks, {failures} failed")
-        failed = failed or failures or unrun or not holds
+        if unrun or not holds:
+            print(f"FAIL {name}: it holds {holds} rows; rows {[n + 1 for n in unrun]} did not run")
+        print(f"{name}: {holds} rows, {len(checks)} checks, {sum(map(bool, found))} failed")
+        failed = failed or any(found) or unrun or not holds
     sys.exit(1 if failed else 0)
 
 
