@@ -21,7 +21,6 @@ import select
 import shlex
 import shutil
 import signal
-import string
 import subprocess
 import sys
 import tempfile
@@ -57,36 +56,22 @@ def compare(got, expected):
             if have != want]
 
 
-def literal(text):
-    return text.replace("{", "{{").replace("}", "}}")
-
-
-class Texts(string.Formatter):
-    """Expands {NAME} and {results:FIRST,SECOND} from a case file's texts."""
-
-    def __init__(self, texts):
-        self.texts = texts
-
-    def get_value(self, key, args, kwargs):
-        return self.texts[key]
-
-    def format_field(self, value, spec):
-        return value.format(*spec.split(",")) if spec else value
-
-
 class Program:
     def __init__(self, command, emulated=False, windows=False, cases={}):
         self.command, self.emulated, self.windows = command, emulated, windows
         self.name = os.path.splitext(os.path.basename(command[-1]))[0]
         self.newline = "\r\n" if windows else "\n"
         self.prompts = cases.get("prompts", [])
-        texts = {key: cases.get(key, "") for key in ("heading", "results", "read", "write")}
-        texts.update((f"prompt{n}", prompt) for n, prompt in enumerate(self.prompts, 1))
-        self.texts = Texts(dict(texts, asked=texts["heading"] + "".join(self.prompts)))
+        self.texts = {key: cases.get(key, "") for key in ("heading", "results", "read", "write")}
+        self.texts.update((f"prompt{n}", prompt) for n, prompt in enumerate(self.prompts, 1))
+        self.texts["asked"] = self.texts["heading"] + "".join(self.prompts)
 
     def text(self, template, newline=None):
-        """The bytes written for a template: its texts expanded, each "\\n" the platform's."""
-        return data(self.texts.format(template).replace("\n", newline or self.newline))
+        """The bytes written for a template, its {NAME} and {results:FIRST,SECOND} expanded from
+        the case file's texts, each "\\n" the platform's."""
+        text = re.sub(r"\{(\w+)(?::([^{}]*))?\}", lambda m: self.texts[m[1]].format(
+            *(m[2] or "").split(",")), template)
+        return data(text.replace("\n", newline or self.newline))
 
     def run(self, stdin=b"", how="", args=(), limit=None, **popen):
         """Runs the program to its end, its streams as the shell's redirections how leave them,
@@ -149,7 +134,7 @@ def answers(program, table, env=None):
 HOW["pipe"] = lambda program, table, options: answers(program, table)
 # Rows [input, the lines of standard output].
 HOW["transcript"] = lambda program, table, options: rows(table, lambda row: compare(
-    program.run(data(row[0])), (program.text(literal("".join(f"{line}\n" for line in row[1]))),
+    program.run(data(row[0])), (program.text("".join(f"{line}\n" for line in row[1])),
                                 b"", 0)), label=lambda row: repr(row[0]))
 # Rows [redirections, input, stdout, stderr, status].
 HOW["streams"] = lambda program, table, options: rows(table, lambda row: compare(
@@ -330,15 +315,15 @@ def session(program, shown):
         typed, _, rest = after.partition("\n")
         if not found:
             return [f"no prompt {prompt!r} in the session"]
-        steps += [literal(before + prompt), typed + "\n"]
+        steps += [before + prompt, typed + "\n"]
         rest = f"{typed}\n{rest}"
     if not program.windows:
-        return live(program, steps + [literal(rest)], terminal=True)
+        return live(program, steps + [rest], terminal=True)
     screen = program.run("".join(steps[1::2]).encode())[0]
     for prompt, typed in zip(program.prompts, steps[1::2]):
-        prompt = program.text(literal(prompt))
-        screen = screen.replace(prompt, prompt + program.text(literal(typed)), 1)
-    return compare((screen,), (program.text(literal(shown)),))
+        prompt = program.text(prompt)
+        screen = screen.replace(prompt, prompt + program.text(typed), 1)
+    return compare((screen,), (program.text(shown),))
 
 
 def manual(program, table, options):
