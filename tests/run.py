@@ -1,15 +1,11 @@
 #!/usr/bin/env python3
-"""Runs tables of cases and checks every row of them.
+"""run.py CASES TABLE... [--program PATH] [--emulator WORD]... [--windows] [--manual PAGE]
+          [--readme README] [--cmake CMAKE] [--build-dir DIR] [--config CONFIG] [--jobs N]
 
-    run.py CASES TABLE... [--program PATH] [--emulator WORD]... [--windows] [--manual PAGE]
-           [--readme README] [--cmake CMAKE] [--build-dir DIR] [--config CONFIG] [--jobs N]
-
-CASES is a TOML file (circle.toml says how it reads); each table's "how" is the way its rows run,
-one of HOW below. Each row runs the program as a real process: through pipes, at a terminal
-(pexpect), or with its streams as the shell redirects them; --emulator words go before it (wine,
-qemu), and --windows expects what a Windows program writes (CR LF) and what cmd shows. A failure
-says which row, which stream, what was expected and what came. The run fails when a row fails,
-when a table holds no row, and when a row it holds did not run.
+Runs the tables of cases (circle.toml says how they read), each in the way its "how" names (HOW
+below), and checks every row. --emulator words go before the program (wine, qemu); --windows
+expects what a Windows program writes (CR LF) and cmd shows. A failure names the row, the
+stream, what was expected and what came; a table fails when it holds no row, or one not run.
 """
 
 import argparse
@@ -27,14 +23,12 @@ import tempfile
 import threading
 import tomllib
 
-import pexpect
 import pexpect.popen_spawn
 
 TIMEOUT = 60  # generous: a loaded machine or a cold emulator may take seconds to start a process
 QUIET = 0.5  # how long a program that waits for input must stay quiet
-# A process that is starting holds a copy of every descriptor of this one until it has started,
-# a reader's pipe too, whose writer would then still find a reader: every process here starts,
-# and a reader leaves, under this lock.
+# A process that is starting holds a copy of every descriptor of this one, a reader's pipe too,
+# until it has started: every process here starts, and a reader leaves, under this lock.
 STARTING = threading.Lock()
 # how(program, table, options) gives the number of rows the table holds and its checks, each
 # (the row it runs, a label, a function that gives its problems).
@@ -67,8 +61,10 @@ class Program:
         self.texts["asked"] = self.texts["heading"] + "".join(self.prompts)
 
     def text(self, template, newline=None):
-        """The bytes written for a template, its {NAME} and {results:FIRST,SECOND} expanded from
-        the case file's texts, each "\\n" the platform's."""
+        """The bytes written for a template (or a list of its lines), its {NAME} and
+        {results:FIRST,SECOND} expanded from the case file's texts, each "\\n" the platform's."""
+        if not isinstance(template, str):
+            template = "".join(f"{line}\n" for line in template)
         text = re.sub(r"\{(\w+)(?::([^{}]*))?\}", lambda m: self.texts[m[1]].format(
             *(m[2] or "").split(",")), template)
         return data(text.replace("\n", newline or self.newline))
@@ -76,9 +72,7 @@ class Program:
     def run(self, stdin=b"", how="", args=(), limit=None, **popen):
         """Runs the program to its end, its streams as the shell's redirections how leave them,
         or its standard output a file that takes limit bytes; (stdout, stderr, status)."""
-        command = self.command + list(args)
-        if how:
-            command = ["sh", "-c", f'exec "$@" {how}', "sh"] + command
+        command = ["sh", "-c", f'exec "$@" {how}', "sh"] * bool(how) + self.command + list(args)
 
         def cap():
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
@@ -98,19 +92,17 @@ class Program:
                     if not self.emulated or any(process.communicate()):
                         raise
                     return b"", b"", None
-                if limit is not None:
-                    file.seek(0)
-                    stdout = file.read()
-            return stdout, stderr, process.returncode
+                file.seek(0)
+                return stdout if limit is None else file.read(), stderr, process.returncode
 
         return self.retried(once)
 
-    def retried(self, once):
+    def retried(self, once, gave_nothing=lambda got: not any(got[:2]) and (got[2] or 0) >= 0):
         """once's result, or a second one where the first shows a start the emulator failed, as it
         now and then does under load: no output at all, and no status of the program's own (a
         hang, or the emulator's exit). A death by signal is the program's answer."""
         result = once()
-        if self.emulated and not any(result[:2]) and (result[2] or 0) >= 0:
+        if self.emulated and gave_nothing(result):
             print(f"run.py: {shlex.join(self.command)} gave nothing under the emulator; running "
                   "it once more", file=sys.stderr, flush=True)
             result = once()
@@ -118,28 +110,22 @@ class Program:
 
 
 def rows(table, check, label=lambda row: row[-1]):
-    """The checks of a table whose rows each give one: check(row) gives its problems."""
+    """The checks of a table whose rows give one each, check(row) its problems."""
     return len(table["rows"]), [(n, label(row), lambda row=row: check(row))
                                 for n, row in enumerate(table["rows"])]
 
 
 def answers(program, table, env=None):
-    """Rows [input, first result, second result, name] through a pipe: {asked} and the results
-    on standard output, nothing on standard error, status 0."""
+    """Rows [input, first result, second result, name] through a pipe: {asked}{results}."""
     return rows(table, lambda row: compare(
         program.run(data(row[0]), args=table.get("args", ()), env=env),
         (program.text(f"{{asked}}{{results:{row[1]},{row[2]}}}"), b"", 0)))
 
 
-HOW["pipe"] = lambda program, table, options: answers(program, table)
-# Rows [input, the lines of standard output].
-HOW["transcript"] = lambda program, table, options: rows(table, lambda row: compare(
-    program.run(data(row[0])), (program.text("".join(f"{line}\n" for line in row[1])),
-                                b"", 0)), label=lambda row: repr(row[0]))
 # Rows [redirections, input, stdout, stderr, status].
 HOW["streams"] = lambda program, table, options: rows(table, lambda row: compare(
     program.run(data(row[1]), how=row[0]), (program.text(row[2]), program.text(row[3]), row[4])),
-    label=lambda row: row[0])
+    label=lambda row: row[0] or "a pipe")
 
 
 def reader(program, table, options):
@@ -157,11 +143,9 @@ def reader(program, table, options):
         process.stdin.write(before)
         process.stdin.flush()
         got = b""
-        while len(got) < len(taken) and select.select([read_end], [], [], TIMEOUT)[0]:
-            chunk = os.read(read_end, len(taken) - len(got))
+        while len(got) < len(taken) and select.select([read_end], [], [], TIMEOUT)[0] and (
+                chunk := os.read(read_end, len(taken) - len(got))):
             got += chunk
-            if not chunk:
-                break
         if taken:
             with STARTING:
                 os.close(read_end)
@@ -180,19 +164,16 @@ def cut(program, table, options):
     checks = []
     for n, (stdin, whole) in enumerate(table["rows"]):
         whole = program.text(whole)
-        for limit in range(len(whole) + 1):
-            short = limit < len(whole)
-            expected = (whole[:limit], program.text("{write}" if short else ""), int(short))
-            checks.append((n, f"{stdin!r}, a file of {limit} bytes", lambda stdin=stdin,
-                           limit=limit, expected=expected: compare(
-                               program.run(data(stdin), limit=limit), expected)))
+        checks += [(n, f"{stdin!r}, a file of {limit} bytes", lambda stdin=stdin, limit=limit,
+                    whole=whole: compare(program.run(data(stdin), limit=limit), (
+                        whole[:limit], program.text("{write}" * (limit < len(whole))),
+                        int(limit < len(whole))))) for limit in range(len(whole) + 1)]
     return len(table["rows"]), checks
 
 
 def converse(program, steps, terminal):
-    """A live dialogue: steps alternate what the program writes and what is then typed. Once it
-    has written what it should, it must wait for the typing; at the end it exits 0, its input
-    still open. Gives the problems, and whether it wrote anything."""
+    """(what it wrote, the problems) of a dialogue whose steps alternate what the program writes
+    and what is typed: it waits for each typing, and exits 0 with its input still open."""
     with STARTING:  # both return once the program has started; pipes take stderr with stdout
         child = (pexpect.spawn(program.command[0], program.command[1:], timeout=TIMEOUT)
                  if terminal else pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT))
@@ -204,18 +185,18 @@ def converse(program, steps, terminal):
                 if expected and (child.expect_exact([expected, pexpect.EOF, pexpect.TIMEOUT])
                                  or child.before):
                     got = seen + child.before
-                    return [f"output: expected {seen + expected!r}, got {got!r}"], bool(got)
+                    return got, [f"output: expected {seen + expected!r}, got {got!r}"]
                 seen += expected
                 continue
             ended = seen and child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET)
             if ended or seen and child.before:
-                return [f"after {seen!r}, where it should wait for {step!r}, it wrote "
-                        f"{child.before!r}{' and ended' if ended else ''}"], True
+                return seen, [f"after {seen!r}, where it should wait for {step!r}, it wrote "
+                              f"{child.before!r}{' and ended' if ended else ''}"]
             child.send(data(step))
         if child.expect([pexpect.EOF, pexpect.TIMEOUT]) or child.before:
-            return [f"after {seen!r} it wrote {child.before!r} and did not end at once"], True
+            return seen, [f"after {seen!r} it wrote {child.before!r} and did not end at once"]
         status = child.wait()
-        return ([] if status == 0 else [f"status: expected 0, got {status}"]), bool(seen)
+        return seen, [] if status == 0 else [f"status: expected 0, got {status}"]
     finally:
         if terminal:
             child.close(force=True)
@@ -224,42 +205,31 @@ def converse(program, steps, terminal):
 
 
 def live(program, steps, terminal):
-    problems, wrote = converse(program, steps, terminal)
-    if problems and not wrote and program.emulated:
-        print(f"run.py: {shlex.join(program.command)} wrote nothing under the emulator; starting "
-              "it once more", file=sys.stderr, flush=True)
-        problems, _ = converse(program, steps, terminal)
-    return problems
+    return program.retried(lambda: converse(program, steps, terminal),
+                           lambda result: not result[0] and result[1])[1]
 
 
 # Rows [[output, typed, output...], name]: through pipes, or at a pseudo-terminal, which echoes
 # what is typed and shows each "\n" as CR LF.
-HOW["dialogue"] = lambda program, table, options: rows(
-    table, lambda row: live(program, row[0], terminal=False))
-HOW["terminal"] = lambda program, table, options: rows(
-    table, lambda row: live(program, row[0], terminal=True))
-HOW["reader"], HOW["cut"] = reader, cut
+for how in ("dialogue", "terminal"):
+    HOW[how] = lambda program, table, options, terminal=how == "terminal": rows(
+        table, lambda row: live(program, row[0], terminal))
 
 
 def locale(program, table, options):
-    """Rows as a pipe's, under each of the table's locales [ASSIGNMENT, control]: the control
-    first shows what the locale makes of 1234.5. A locale that is not installed is made."""
+    """Rows as a pipe's, under each of the table's locales [ASSIGNMENT, control], made here from
+    Debian's locale sources: the control first shows what the locale makes of 1234.5."""
     control = ("import locale\ntry: locale.setlocale(locale.LC_ALL, '')\n"
                "except locale.Error: print('no such locale')\n"
                "else: print(locale.format_string('%.1f', 1234.5, grouping=True))")
-    installed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
     making, checks = [], []
     for assignment, shown in table["locales"]:
         variable, _, name = assignment.partition("=")
-        env = {key: value for key, value in os.environ.items()
-               if not key.startswith("LC_") and key not in ("LANG", "LANGUAGE")}
-        env[variable] = name
-        language, _, charset = name.partition(".")
-        if variable == "LC_ALL" and f"{language}.{charset.lower().replace('-', '')}" not in installed:
-            making.append(subprocess.Popen(["localedef", "-i", language, "-f", charset,
-                                            os.path.join(options.scratch, name)],
-                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            env["LOCPATH"] = options.scratch
+        env = {key: value for key, value in os.environ.items() if not key.startswith("LC_") and
+               key not in ("LANG", "LANGUAGE")} | {variable: name, "LOCPATH": options.scratch}
+        making.append(subprocess.Popen(["localedef", "-i", name.partition(".")[0], "-f",
+                                        name.partition(".")[2], f"{options.scratch}/{name}"],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         checks.append((None, f"{assignment}: the control", lambda env=env, shown=shown: compare(
             Program([sys.executable, "-c", control]).run(env=env)[:1], (f"{shown}\n".encode(),))))
         checks += [(n, f"{assignment}: {label}", check)
@@ -269,23 +239,17 @@ def locale(program, table, options):
     return len(table["rows"]), checks
 
 
-def unroff(text):
-    return text.replace("\\-", "-").replace("\\&", "").replace("\\e", "\\")
-
-
 def examples(program, blocks, prompt):
-    """The checks of examples, each its lines from the typed command to the next prompt: at the
-    platform's shell in a folder laid out as the zip (bin/ holding the program, on PATH), those
-    with a pipe; at a terminal, the sessions (the program alone), with what follows each prompt
-    on its line typed. A Windows console echoes what is typed, and cmd writes an empty line
-    before its next prompt."""
+    """Examples, each the lines from the typed command to the next prompt: those with a pipe at
+    the platform's shell (cmd in a folder laid out as the zip), the sessions (the program alone)
+    at a terminal, what follows each prompt typed. A Windows console echoes what is typed, and
+    cmd writes an empty line before its next prompt."""
     checks = []
     for n, lines in blocks:
         command = re.sub(f"^{prompt}", "", lines[0])
         shown = "".join(f"{line}\n" for line in lines[1:-1])
         if program.windows and not shown.endswith("\n\n"):
             checks.append((n, command, lambda: ["no empty line from cmd before its prompt"]))
-            continue
         shown = shown[:-1] if program.windows else shown
         checks.append((n, command, lambda command=command, shown=shown: compare(
             shell(program, command), (shown.replace("\n", program.newline).encode(), b"", 0))
@@ -294,18 +258,13 @@ def examples(program, blocks, prompt):
 
 
 def shell(program, command):
+    if not program.windows:
+        return Program(["sh", "-c", re.sub(rf"\b{program.name}\b", shlex.join(program.command),
+                                           command)], program.emulated).run()
     with tempfile.TemporaryDirectory() as folder:
         os.mkdir(os.path.join(folder, "bin"))
-        if program.windows:
-            shutil.copy(program.command[-1], os.path.join(folder, "bin"))
-            line = program.command[:-1] + ["cmd", "/c", command]
-        else:  # a script that runs the program through its emulator, where it has one
-            with open(os.path.join(folder, "bin", program.name), "w") as f:
-                f.write(f'#!/bin/sh\nexec {shlex.join(program.command)} "$@"\n')
-            os.chmod(f.name, 0o755)
-            line = ["sh", "-c", command]
-        env = dict(os.environ, PATH=os.path.join(folder, "bin") + os.pathsep + os.environ["PATH"])
-        return Program(line, program.emulated).run(cwd=folder, env=env)
+        shutil.copy(program.command[-1], os.path.join(folder, "bin"))
+        return Program(program.command[:-1] + ["cmd", "/c", command], True).run(cwd=folder)
 
 
 def session(program, shown):
@@ -321,24 +280,21 @@ def session(program, shown):
         return live(program, steps + [rest], terminal=True)
     screen = program.run("".join(steps[1::2]).encode())[0]
     for prompt, typed in zip(program.prompts, steps[1::2]):
-        prompt = program.text(prompt)
-        screen = screen.replace(prompt, prompt + program.text(typed), 1)
+        screen = screen.replace(program.text(prompt), program.text(prompt + typed), 1)
     return compare((screen,), (program.text(shown),))
 
 
 def manual(program, table, options):
-    """The manual, the man page's source as the build configured it for the platform: every row
-    of its table of inputs, through a pipe, and every example."""
+    """The man page's source as the build configured it for the platform: every row of its
+    table of inputs, through a pipe, and every example."""
     with open(options.manual, encoding="ascii") as f:
-        source = f.read()
-    found = re.search(r"^\.TS\n.*\.\n.*?\n(.*?)^\.TE$", source, re.M | re.S)
-    figures = [unroff(line).split("\t") for line in (found.group(1).splitlines() if found else [])]
-    holds, checks = answers(program, {"rows": [[f"{row[0]}\n", *row[1:], f"the manual's row "
-                                                f"{row[0]!r}"] for row in figures if len(row) == 3]})
-    checks += [(n, repr(row), lambda: ["not three columns"])
-               for n, row in enumerate(figures) if len(row) != 3]
-    blocks = [unroff(block).split("\n")
-              for block in re.findall(r"^\.EX\n(.*?)\n\.EE$", source, re.M | re.S)]
+        source = re.sub(r"\\[-&e]", lambda m: {"\\-": "-", "\\&": "", "\\e": "\\"}[m[0]], f.read())
+    found = re.search(r"^\.TS\n[^\n]*\.\n[^\n]*\n(.*?)^\.TE$", source, re.M | re.S)
+    figures = [line.split("\t") for line in (found.group(1).splitlines() if found else [])]
+    checks = answers(program, {"rows": [[f"{row[0]}\n", *row[1:], f"the manual's row {row[0]!r}"]
+                                        for row in figures]})[1]
+    blocks = [example.split("\n") for example in re.findall(r"^\.EX\n(.*?)\n\.EE$", source,
+                                                             re.M | re.S)]
     checks += examples(program, enumerate(blocks, len(figures)),
                        r"C:\\[^>]*>" if program.windows else r"\$ ")
     return len(figures) + len(blocks), checks
@@ -347,9 +303,8 @@ def manual(program, table, options):
 def readme(program, table, options):
     """README.md's examples that run the program, typed at a Linux shell."""
     with open(options.readme, encoding="utf-8") as f:
-        blocks = [block.split("\n") for block in re.findall(r"^```\n(\$ .*?)\n```$", f.read(),
-                                                             re.M | re.S)]
-    blocks = [lines for lines in blocks if re.search(rf"\b{program.name}\b", lines[0])]
+        blocks = [block.split("\n") for block in re.findall(
+            rf"^```\n(\$ [^\n]*\b{program.name}\b.*?)\n```$", f.read(), re.M | re.S)]
     return len(blocks), examples(program, enumerate(blocks), r"\$ ")
 
 
@@ -361,11 +316,8 @@ def readme_install(program, table, options):
     removal = re.findall(r"^(.* < )build/default/install_manifest\.txt( .*)$", text, re.M)
     if len(install) != 1 or len(removal) != 1:
         return 1, [(0, "README.md", lambda: ["no one install line and one removal line"])]
-    # The default component, which writes a list of its own, and leaves the build's
-    # install_manifest.txt the list of the user's own install.
+    # The default component's list of its own, which leaves the user's install_manifest.txt.
     manifest = os.path.join(options.build_dir, "install_manifest_Unspecified.txt")
-    built = os.path.join(options.build_dir, "circle", options.config, "circle")
-    built = built if os.path.exists(built) else os.path.join(options.build_dir, "circle", "circle")
 
     def check(row):
         with STARTING, tempfile.TemporaryDirectory() as home:  # one at a time: one manifest
@@ -380,8 +332,8 @@ def readme_install(program, table, options):
                                 options.config, "--component", "Unspecified",
                                 *shlex.split(install[0].replace("~", home))],
                                check=True, stdout=subprocess.DEVNULL)
-            problems = [] if os.path.getsize(f"{home}/.local/bin/circle") < os.path.getsize(built) \
-                else ["the installed circle is not stripped"]
+            problems = [] if os.path.getsize(f"{home}/.local/bin/{program.name}") < os.path.getsize(
+                program.command[-1]) else [f"the installed {program.name} is not stripped"]
             subprocess.run(["sh", "-c", shlex.quote(manifest).join(removal[0])], check=True,
                            cwd=home)
             files = sorted(os.path.relpath(os.path.join(folder, name), home)
@@ -404,12 +356,13 @@ def retry(program, table, options):
     return rows(table, check)
 
 
-HOW.update(locale=locale, manual=manual, readme=readme, retry=retry)
-HOW["readme-install"] = readme_install
+HOW.update({"pipe": lambda program, table, options: answers(program, table), "reader": reader,
+            "cut": cut, "locale": locale, "manual": manual, "readme": readme,
+            "readme-install": readme_install, "retry": retry})
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[1])
     parser.add_argument("cases")
     parser.add_argument("tables", nargs="+")
     for option in ("--program", "--manual", "--readme", "--build-dir", "--config"):
@@ -441,10 +394,9 @@ def main():
         for (n, label, _), problems in zip(checks, found):
             print(f"{'FAIL' if problems else 'ok'} {name} {'' if n is None else f'row {n + 1}: '}"
                   f"{label}" + "".join(f"\n    {problem}" for problem in problems))
-        unrun = sorted(set(range(holds)) - {n for n, _, _ in checks})
-        if unrun or not holds:
-            print(f"FAIL {name}: it holds {holds} rows; rows {[n + 1 for n in unrun]} did not run")
-        print(f"{name}: {holds} rows, {len(checks)} checks, {sum(map(bool, found))} failed")
+        unrun = [n + 1 for n in range(holds) if n not in {n for n, _, _ in checks}]
+        print(f"{name}: {holds} rows, {len(checks)} checks, {sum(map(bool, found))} failed" +
+              (f"; FAIL: rows {unrun} did not run" * bool(unrun)) + "; FAIL: no row" * (not holds))
         failed = failed or any(found) or unrun or not holds
     sys.exit(1 if failed else 0)
 
