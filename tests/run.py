@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """run.py CASES TABLE... [--program PATH] [--emulator WORD]... [--windows] [--manual PAGE]
-          [--readme README] [--cmake CMAKE] [--build-dir DIR] [--config CONFIG] [--jobs N]
+          [--readme README] [--build-dir DIR] [--config CONFIG] [--jobs N]
 
 Runs the tables of cases (circle.toml says how they read), each in the way its "how" names (HOW
 below), and checks every row. --emulator words go before the program (wine, qemu); --windows
@@ -328,7 +328,7 @@ def readme_install(program, table, options):
                     with open(os.path.join(home, path), "w") as f:
                         f.write(text)
             for _ in range(2):
-                subprocess.run([options.cmake, "--install", options.build_dir, "--config",
+                subprocess.run(["cmake", "--install", options.build_dir, "--config",
                                 options.config, "--component", "Unspecified",
                                 *shlex.split(install[0].replace("~", home))],
                                check=True, stdout=subprocess.DEVNULL)
@@ -369,7 +369,6 @@ def main():
         parser.add_argument(option, default="")
     parser.add_argument("--emulator", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
-    parser.add_argument("--cmake", default="cmake")
     parser.add_argument("--jobs", type=int, default=4)
     options = parser.parse_args()
     with open(options.cases, "rb") as f:
