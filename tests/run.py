@@ -175,8 +175,8 @@ def converse(program, steps, terminal):
     """(what it wrote, the problems) of a dialogue whose steps alternate what the program writes
     and what is typed: it waits for each typing, and exits 0 with its input still open."""
     with STARTING:  # both return once the program has started; pipes take stderr with stdout
-        child = (pexpect.spawn(program.command[0], program.command[1:], timeout=TIMEOUT)
-                 if terminal else pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT))
+        child = (pexpect.spawn(shlex.join(program.command), timeout=TIMEOUT) if terminal else
+                 pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT))
     seen = b""
     try:
         for n, step in enumerate(steps):
