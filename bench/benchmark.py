@@ -96,8 +96,9 @@ def wall_ms(programs, stdin, runs):
 
 
 def report(label, ours, other, form="{:,}"):
-    print(f"{label:<60}  {form.format(ours):>14}  {form.format(other):>14}  {ours / other:6.2f}",
-          flush=True)
+    # hyperfine takes the shell's own time off, which can leave nothing of a short run.
+    ratio = f"{ours / other:6.2f}" if other > 0 else "     -"
+    print(f"{label:<60}  {form.format(ours):>14}  {form.format(other):>14}  {ratio}", flush=True)
 
 
 def main():
