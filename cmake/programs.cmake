@@ -2,9 +2,16 @@
 # here gets: C++17, the warnings, its install rule and its man page (NAME/NAME.1.in), which
 # speaks the platform's words; on Windows the man page rendered as the text file NAME.txt and
 # the .exe's version information, whose FileDescription is DESCRIPTION.
+#
+# The programs, each of which names the others in its manual's SEE ALSO.
+set(CIRCLE_RECTANGLE_PROGRAMS circle rectangle)
+
 if(WIN32)
   enable_language(RC)
-  find_program(GROFF groff REQUIRED)
+  find_program(GROFF groff)
+  if(NOT GROFF)
+    message(FATAL_ERROR "The Windows manuals are rendered by groff: install groff-base.")
+  endif()
 endif()
 
 function(add_program name description)
@@ -14,29 +21,28 @@ function(add_program name description)
     $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic;-Wconversion>)
   install(TARGETS ${name})
 
-  set(other circle)
-  if(name STREQUAL circle)
-    set(other rectangle)
-  endif()
+  set(others ${CIRCLE_RECTANGLE_PROGRAMS})
+  list(REMOVE_ITEM others ${name})
   # The examples are typed at the platform's prompt: cmd's in the folder the zip unpacks to,
   # where bin\ holds the programs, and where cmd writes an empty line before its next prompt.
   if(WIN32)
     set(prompt "C:\\e${PROJECT_NAME}-${PROJECT_VERSION}-Windows-x86_64>")
     set(command "bin\\e${name}")
-    set(next "\\&\n${prompt}")
+    set(next "|\n|${prompt}")
     set(end_of_input "In a console window, Ctrl+Z and then Enter end the input.")
     set(closed handle)
-    set(see_also ${other}.txt)
+    list(TRANSFORM others APPEND .txt OUTPUT_VARIABLE see_also)
   else()
     set(prompt "$ ")
     set(command ${name})
-    set(next "$")
+    set(next "|$")
     set(end_of_input "At a terminal, Ctrl+D at the start of a line ends the input; after
 characters typed on the line, the first Ctrl+D hands them to the program, and a
 second one ends the input.")
     set(closed descriptor)
-    set(see_also ".BR ${other} (1)")
+    list(TRANSFORM others REPLACE "(.+)" ".BR \\1 (1)" OUTPUT_VARIABLE see_also)
   endif()
+  list(JOIN see_also ",\n" see_also)
   configure_file(${name}.1.in ${name}.1 @ONLY)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
   if(NOT WIN32)
@@ -46,14 +52,10 @@ second one ends the input.")
 
   configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${name}.rc @ONLY)
   target_sources(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
-  # The manual for a folder in Explorer: text with CR LF line ends, left-aligned and never
-  # hyphenated, so that every word can be searched for, and without the header and the
-  # NAME(1) references, which mean nothing there.
   set(text ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt)
   add_custom_command(OUTPUT ${text}
-    COMMAND sh -c [[{ echo '.cflags 0 -'; sed '1a .ad l' "$2"; } | "$1" -t -man -rHY=0 -Tascii -P-c -P-b -P-u | sed -E '1,/^NAME/{/^NAME/!d}; s/ *[A-Z]+\(1\)//g; s/$/\r/' > "$3"]]
-      sh ${GROFF} ${page} ${text}
-    DEPENDS ${page} VERBATIM)
+    COMMAND ${PROJECT_SOURCE_DIR}/cmake/manual-text.sh ${GROFF} ${page} ${text}
+    DEPENDS ${page} ${PROJECT_SOURCE_DIR}/cmake/manual-text.sh VERBATIM)
   add_custom_target(${name}_manual ALL DEPENDS ${text})
   install(FILES ${text} DESTINATION .)
 endfunction()

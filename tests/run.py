@@ -293,8 +293,8 @@ def manual(program, table, options):
     figures = [line.split("\t") for line in (found.group(1).splitlines() if found else [])]
     checks = answers(program, {"rows": [[f"{row[0]}\n", *row[1:], f"the manual's row {row[0]!r}"]
                                         for row in figures]})[1]
-    blocks = [example.split("\n") for example in re.findall(r"^\.EX\n(.*?)\n\.EE$", source,
-                                                             re.M | re.S)]
+    blocks = [[line.removeprefix("|") for line in example.split("\n")] for example in
+              re.findall(r"^\.EX\n(.*?)\n\.EE$", source, re.M | re.S)]
     checks += examples(program, enumerate(blocks, len(figures)),
                        r"C:\\[^>]*>" if program.windows else r"\$ ")
     return len(figures) + len(blocks), checks
@@ -361,7 +361,21 @@ HOW.update({"pipe": lambda program, table, options: answers(program, table), "re
             "readme-install": readme_install, "retry": retry})
 
 
+def list_tables(cases_file):
+    """Prints the name of every table of the file, or refuses one the runner cannot run."""
+    with open(cases_file, "rb") as f:
+        cases = tomllib.load(f)
+    for name, table in cases.items():
+        if not isinstance(table, dict):
+            continue
+        if not re.fullmatch(r"[A-Za-z0-9_-]+", name) or table.get("how") not in HOW:
+            sys.exit(f"the table [{name}] has a name or a how the runner does not take")
+        print(name)
+
+
 def main():
+    if sys.argv[2:] == ["--list"]:
+        return list_tables(sys.argv[1])
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[1])
     parser.add_argument("cases")
     parser.add_argument("tables", nargs="+")

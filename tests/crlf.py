@@ -1,0 +1,22 @@
+#!/usr/bin/env python3
+"""crlf.py FOLDER: fails unless every .txt file in FOLDER ends each of its lines in CR LF.
+
+CTest reads a test's output with CR LF turned into LF, so a regular expression cannot tell.
+"""
+
+import pathlib
+import sys
+
+
+def main():
+    failed = False
+    for path in sorted(pathlib.Path(sys.argv[1]).glob("*.txt")):
+        text = path.read_bytes()
+        if text.count(b"\n") != text.count(b"\r\n") or not text.endswith(b"\r\n"):
+            print(f"{path}: not CR LF throughout")
+            failed = True
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,20 @@
+#!/bin/sh
+# wine.sh start|stop WINESERVER WINE: starts the one wineserver that serves every test of a
+# Windows build (a stale one stopped first) and sets up the prefix, or stops it again. Run
+# through wine-env, whose settings say where the prefix and the server's socket are.
+set -eu
+verb=$1 wineserver=$2 wine=$3
+case $verb in
+start)
+    mkdir -p "$WINEPREFIX"
+    exec </dev/null >"$WINEPREFIX/start.log" 2>&1
+    "$wineserver" -k || true # there may be none to stop
+    "$wineserver" -w || true
+    "$wineserver" -p
+    "$wine" wineboot -i
+    ;;
+stop)
+    "$wineserver" -k || true
+    "$wineserver" -w || true
+    ;;
+esac
