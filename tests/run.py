@@ -382,12 +382,13 @@ def main():
     for option in ("--program", "--manual", "--readme", "--build-dir", "--config"):
         parser.add_argument(option, default="")
     parser.add_argument("--emulator", action="append", default=[])
+    parser.add_argument("--launcher", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--jobs", type=int, default=4)
     options = parser.parse_args()
     with open(options.cases, "rb") as f:
         cases = tomllib.load(f)
-    program = Program(options.emulator + [os.path.abspath(options.program)],
+    program = Program(options.emulator + options.launcher + [os.path.abspath(options.program)],
                       bool(options.emulator), options.windows, cases)
 
     def problems(check):
