@@ -3,13 +3,11 @@
 
 int main()
 {
-    // Nothing here uses C stdio, so the streams need not stay in step with it:
-    // unsynchronised, they read and write through buffers of their own instead
-    // of a C call per character. It is also what reports a read error: the
-    // synchronised buffer reads with getc, which answers an error (standard
-    // input a directory, say) as the end of input, so std::cin would never be
-    // bad and the run would exit 0. The tie to std::cout still flushes each
-    // prompt before a read.
+    // Unsynchronised from C stdio, which nothing here uses, libstdc++'s streams read
+    // through file buffers of their own, and these report a read the system refuses
+    // (standard input a directory, say) as an error, badbit, on which the exit status
+    // below relies: stdio's getc would answer it as the end of input. The tie to
+    // std::cout still flushes each prompt before a read.
     std::ios_base::sync_with_stdio(false);
 
     // Every text is exact on purpose, spaces included: "leangth" is spelt so,
