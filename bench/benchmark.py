@@ -6,8 +6,8 @@
 Builds, in build/bench, the programs as the .deb has them (no build type, the flags of
 dpkg-buildflags with hardening=+all, linked against the system's libraries), the C versions
 (bench/*.c) and a one-line iostream program (bench/iostream.cpp, the start-up floor of any C++
-program here) with the same flags. Then one row as each is measured: instructions counted by
-callgrind, which repeat from run to run, peak memory (the median of 9 runs) and wall time
+program here) with the same flags. Then one row as each is measured: the text segment's size,
+instructions counted by callgrind, which repeat from run to run, peak memory (the median of 9 runs) and wall time
 (hyperfine), each with ours, the other's and the ratio. --quick measures small inputs a few
 times: a smoke test whose figures mean little. Needs the jobs build and benchmark of
 tools/packages.
@@ -59,10 +59,11 @@ def input_file(name, text):
     return path
 
 
-def stripped_size(program):
-    with tempfile.TemporaryDirectory() as scratch:
-        output("strip", "-o", f"{scratch}/stripped", program)
-        return os.path.getsize(f"{scratch}/stripped")
+def text_size(program):
+    """The bytes of the program's text segment, as size(1) counts them: the size of the file
+    itself rounds to pages, and so reads the same for every program this small."""
+    berkeley = output("size", "--format=berkeley", program).stdout.splitlines()
+    return int(berkeley[1].split()[0])
 
 
 def instructions(program, stdin):
@@ -124,7 +125,7 @@ def main():
                     answers.add(subprocess.run([program], stdin=f, capture_output=True).stdout)
             if len(answers) != 1:
                 raise SystemExit(f"benchmark: {ours} and {c} answer {stdin} differently")
-        report(f"{name}: stripped size (bytes)", stripped_size(ours), stripped_size(c))
+        report(f"{name}: text size (bytes)", text_size(ours), text_size(c))
         one_run = instructions(ours, one)
         report(f"{name}: instructions, one run", one_run, instructions(c, one))
         report(f"{name}: instructions, {10 / scale:g} MB of whitespace, then the number",
