@@ -7,8 +7,8 @@ Builds, in build/bench, the programs as the .deb has them (no build type, the fl
 dpkg-buildflags with hardening=+all, linked against the system's libraries), the C versions
 (bench/*.c) and a one-line iostream program (bench/iostream.cpp, the start-up floor of any C++
 program here) with the same flags. Then one row as each is measured: the text segment's size,
-instructions counted by callgrind, which repeat from run to run, peak memory (the median of 9 runs) and wall time
-(hyperfine), each with ours, the other's and the ratio. --quick measures small inputs a few
+instructions counted by callgrind, which repeat from run to run, peak memory (the median of 9
+runs) and wall time (hyperfine), each with ours, the other's and the ratio. --quick measures small inputs a few
 times: a smoke test whose figures mean little. Needs the jobs build and benchmark of
 tools/packages.
 """
