@@ -120,7 +120,8 @@ sbuild: orig
 	  bookworm.tar $(run)
 	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) $(later) sbuild \
 	  --chroot-mode=unshare --chroot=$(P)/$@/bookworm.tar --dist=bookworm --no-run-lintian \
-	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) circle-rectangle_*.dsc $(run)
+	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) --verbose circle-rectangle_*.dsc \
+	  $(run)
 	$(call passed,tests passed|^Status:)
 
 # reprotest shows it the bytes of the .deb whose tests ran.
