@@ -84,9 +84,9 @@ gnu_type_i386 = i686-linux-gnu
 %.checks: %
 	$(as_user) lintian -EvIL +pedantic --fail-on error,warning $(P)/$*/*.changes $(run)
 	blhc --all $(P)/log/$*.log $(run)
-	mkdir -p $(P)/$@/objdump && ln -s /usr/bin/$(gnu_type_$(architecture))-objdump $(P)/$@/objdump/
+	mkdir -p $(P)/$@/bin && ln -s /usr/bin/$(gnu_type_$(architecture))-objdump $(P)/$@/bin/objdump
 	dpkg-deb -x $(P)/$*/circle-rectangle_*_$(architecture).deb $(P)/$@/installed $(run)
-	PATH=$(P)/$@/objdump:$$PATH hardening-check --nocfprotection --quiet \
+	PATH=$(P)/$@/bin:$$PATH hardening-check --nocfprotection --quiet \
 	  $(P)/$@/installed/usr/bin/* $(run)
 	$(call passed,^[EWIPX]: )
 
