@@ -113,9 +113,14 @@ zip-reprotest:
 # there fails here, with the package's tests. sbuild passes on none of the DEB_*_APPEND flags
 # above: the build has Debian's flags alone, as a build daemon's. The checks of the package are
 # the other lanes'.
+# A kernel refuses a user namespace to a process in a chroot, and sbuild's unshare mode needs
+# one: there the lane says it skipped, and why. The user gets the source package alone: the
+# clone's git objects are linked to those of the tree CI runs in, whose owner they keep.
 sbuild: orig
+	if ! $(as_user) unshare --user true 2>/dev/null; then \
+	  echo "ci: $@ skipped: no user namespace here (in a chroot?), which sbuild needs"; exit 0; fi
 	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run)
-	chown -R $(U): $(P)/$@
+	rm -rf $(P)/$@/circle-rectangle && chown -R $(U): $(P)/$@
 	cd $(P)/$@ && $(as_user) $(later) mmdebstrap --mode=unshare --variant=buildd bookworm \
 	  bookworm.tar $(run)
 	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) $(later) sbuild \
