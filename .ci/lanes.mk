@@ -116,9 +116,12 @@ zip-reprotest:
 # A kernel refuses a user namespace to a process in a chroot, and sbuild's unshare mode needs
 # one: there the lane says it skipped, and why. The user gets the source package alone: the
 # clone's git objects are linked to those of the tree CI runs in, whose owner they keep.
+user_namespace := $(shell $(as_user) unshare --user true 2>/dev/null && echo yes)
+ifneq ($(user_namespace),yes)
+sbuild:
+	echo "ci: $@ skipped: no user namespace here (in a chroot?), which sbuild needs"
+else
 sbuild: orig
-	if ! $(as_user) unshare --user true 2>/dev/null; then \
-	  echo "ci: $@ skipped: no user namespace here (in a chroot?), which sbuild needs"; exit 0; fi
 	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run)
 	rm -rf $(P)/$@/circle-rectangle && chown -R $(U): $(P)/$@
 	cd $(P)/$@ && $(as_user) $(later) mmdebstrap --mode=unshare --variant=buildd bookworm \
@@ -128,6 +131,7 @@ sbuild: orig
 	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) --verbose circle-rectangle_*.dsc \
 	  $(run)
 	$(call passed,tests passed|^Status:)
+endif
 
 # reprotest shows it the bytes of the .deb whose tests ran.
 autopkgtest.deb: orig
