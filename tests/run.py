@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""run.py CASES TABLE... [--program PATH] [--emulator WORD]... [--windows] [--manual PAGE]
-          [--readme README] [--build-dir DIR] [--config CONFIG] [--jobs N]
+"""run.py CASES TABLE... [--program PATH] [--emulator WORD]... [--launcher WORD]... [--windows]
+          [--manual PAGE] [--readme README] [--build-dir DIR] [--config CONFIG] [--jobs N]
 
 Runs the tables of cases (circle.toml says how they read), each in the way its "how" names (HOW
-below), and checks every row. --emulator words go before the program (wine, qemu); --windows
+below), and checks every row. --emulator words go before the program (wine, qemu), and bring
+the retry rule; --launcher words go after them (valgrind, a stand-in), without it; --windows
 expects what a Windows program writes (CR LF) and cmd shows. A failure names the row, the
 stream, what was expected and what came; a table fails when it holds no row, or one not run.
 """
@@ -368,12 +369,13 @@ def main():
     for option in ("--program", "--manual", "--readme", "--build-dir", "--config"):
         parser.add_argument(option, default="")
     parser.add_argument("--emulator", action="append", default=[])
+    parser.add_argument("--launcher", action="append", default=[])
     parser.add_argument("--windows", action="store_true")
     parser.add_argument("--jobs", type=int, default=4)
     options = parser.parse_args()
     with open(options.cases, "rb") as f:
         cases = tomllib.load(f)
-    program = Program(options.emulator + [os.path.abspath(options.program)],
+    program = Program(options.emulator + options.launcher + [os.path.abspath(options.program)],
                       bool(options.emulator), options.windows, cases)
 
     def problems(check):
