@@ -10,7 +10,7 @@ that fails is reported, status 1), altered by FAULT:
 
   stderr     a line on standard error, where none belongs
   status     exit status 1, whatever PROGRAM's
-  heading    the heading one byte off: the space before its colon left out
+  heading    the heading one byte off: one empty line before it, not two
   locale     the results as the user's locale writes numbers (its decimal point, its group
              separator), which PROGRAM must never do
   unflushed  the closing empty line's byte written only after the writes were checked, as if
@@ -65,7 +65,7 @@ def main():
     if fault == "status":
         status = 1
     if fault == "heading":
-        output = output.replace(b" :\n", b":\n", 1)
+        output = output.replace(b"\n\n", b"\n", 1)
     if fault == "locale":
         try:
             locale.setlocale(locale.LC_ALL, "")
