@@ -642,7 +642,7 @@ class Manual(How):
     def screen(self):
         """The manual's lines as the user sees them."""
         if self.program.windows:
-            with open(self.options.manual, encoding="utf-8") as f:
+            with open(self.options.manual, encoding="utf-8", newline="") as f:  # CR LF kept
                 return f.read().split("\r\n")
         # A locale that any system has, and none of the user's settings of man: MANWIDTH only.
         env = {}
