@@ -421,20 +421,27 @@ def converse(program, steps, terminal):
                 if found == 2:
                     problems.append(f"then it wrote nothing for {TIMEOUT} s")
                 return Conversation(written, problems)
-            # what is typed: the program must be waiting for it, quiet, once it has written
+            # what is typed: once the program has written, it must be waiting for it, quiet
             if written:
                 ended = child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET) == 1
                 if ended or child.before:
-                    wrote = f"it wrote '{escaped(child.before)}'" if child.before else "it"
+                    what = []
+                    if child.before:
+                        what.append(f"it wrote '{escaped(child.before)}'")
+                    if ended:
+                        what.append("it ended")
                     return Conversation(written, [
                         f"after '{last_line(written)}', where it should wait for "
-                        f"'{escaped(step)}' to be typed, {wrote}{' and ended' if ended else ''}"])
+                        f"'{escaped(step)}' to be typed, {' and '.join(what)}"])
             child.send(step)
         ended = child.expect([pexpect.EOF, pexpect.TIMEOUT]) == 0
         if not ended or child.before:
-            return Conversation(written, [
-                f"after '{last_line(written)}' it wrote '{escaped(child.before)}'"
-                f"{'' if ended else ' and did not end'}"])
+            what = []
+            if child.before:
+                what.append(f"it wrote '{escaped(child.before)}'")
+            if not ended:
+                what.append(f"it did not end within {TIMEOUT} s")
+            return Conversation(written, [f"after '{last_line(written)}', {' and '.join(what)}"])
         return Conversation(written, differs("status", 0, child.wait()))
     finally:
         if terminal:
@@ -574,7 +581,11 @@ def shell(program, command):
     name; at cmd, under the emulator, in a folder laid out as the zip, its bin holding the
     program."""
     if not program.windows:
-        line = re.sub(rf"\b{program.name}\b", shlex.join(program.command), command)
+
+        def started(match):  # a function, so that a backslash of the path stays one
+            return shlex.join(program.command)
+
+        line = re.sub(rf"\b{re.escape(program.name)}\b", started, command)
         return Program(["sh", "-c", line], program.emulator).run()
     with tempfile.TemporaryDirectory() as folder:
         os.mkdir(os.path.join(folder, "bin"))
@@ -731,7 +742,9 @@ class ReadmeInstall(How):
     def check(self, row):
         holds, _ = row
         # The default component's list of its own, which leaves the user's install_manifest.txt.
-        manifest = os.path.join(self.options.build_dir, "install_manifest_Unspecified.txt")
+        # Absolute, since the removal runs in the home.
+        manifest = os.path.join(os.path.abspath(self.options.build_dir),
+                                "install_manifest_Unspecified.txt")
         with MANIFEST, tempfile.TemporaryDirectory() as home:
             for path, text in holds:
                 if text is False:
@@ -809,6 +822,8 @@ def tables_of(path):
         if not re.fullmatch(r"[A-Za-z0-9_-]+", name):
             refuse(f"{path}: the table {name!r} has a name that is not [A-Za-z0-9_-]+")
         how = value.get("how")
+        if how is None:
+            refuse(f"{path}: the table {name!r} has no how")
         if not isinstance(how, str) or how not in HOWS:
             refuse(f"{path}: the table {name!r} has the how {how!r}, which is none of "
                    f"{', '.join(HOWS)}")
