@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
-"""run.py CASES TABLE... [--program PATH] [--emulator WORD]... [--windows] [--manual PAGE]
-          [--readme README] [--build-dir DIR] [--config CONFIG] [--jobs N]
+"""run.py: the one runner of the tables of cases of circle and rectangle (circle.toml says how a
+table reads). It starts the program as a real process for every row and checks what it wrote on
+each stream, and its exit status, byte for byte.
 
-Runs the tables of cases (circle.toml says how they read), each in the way its "how" names (HOW
-below), and checks every row. --emulator words go before the program (wine, qemu); --windows
-expects what a Windows program writes (CR LF) and cmd shows. A failure names the row, the
-stream, what was expected and what came; a table fails when it holds no row, or one not run.
+    run.py CASES --list
+    run.py CASES [TABLE...] --program PATH [--emulator WORD]... [--launcher WORD]... [--windows]
+           [--manual PAGE] [--readme README] [--build-dir DIR] [--config CONFIG] [--jobs N]
+
+--list prints the name of every table of CASES, one a line. Otherwise each TABLE named runs, or
+with none, every table that the options given let run (a how's "needs" below), each in the way
+its "how" names (HOWS below). --emulator words go before the program (wine, qemu) and bring the
+retry rule (Program.retried); --launcher words go after them (valgrind, a stand-in), without it.
+--windows expects what a Windows program writes (CR LF) and what cmd shows. A failure names the
+row, the stream, and where expected and actual part; a table fails when it holds no row, or one
+that did not run. Exit status 0 when every check passed, 1 when one failed, 2 when the command
+line or CASES is wrong.
 """
 
 import argparse
 import concurrent.futures
+import difflib
 import os
 import re
 import resource
@@ -20,9 +30,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import textwrap
 import threading
 import tomllib
 
+import pexpect
 import pexpect.popen_spawn
 
 TIMEOUT = 60  # generous: a loaded machine or a cold emulator may take seconds to start a process
@@ -30,77 +42,197 @@ QUIET = 0.5  # how long a program that waits for input must stay quiet
 # A process that is starting holds a copy of every descriptor of this one, a reader's pipe too,
 # until it has started: every process here starts, and a reader leaves, under this lock.
 STARTING = threading.Lock()
-# how(program, table, options) gives the number of rows the table holds and its checks, each
-# (the row it runs, a label, a function that gives its problems).
-HOW = {}
+# README's install writes the build's one list of what it installed: one install at a time.
+MANIFEST = threading.Lock()
+DIFF_LINES = 12  # the most lines of a diff shown
+LINE_WIDTH = 300  # the most characters of a line of a diff shown
+
+
+def start(command, **popen):
+    """Starts a process under STARTING; its Popen."""
+    with STARTING:
+        return subprocess.Popen(command, **popen)
+
+
+def run_to_end(command, **popen):
+    """Runs a command that must succeed (an install, a removal) and waits for it."""
+    process = start(command, **popen)
+    if process.wait(timeout=TIMEOUT) != 0:
+        raise subprocess.CalledProcessError(process.returncode, command)
+
+
+# What came, and how it differs from what was expected.
 
 
 def data(value):
-    """The bytes of a case's string (a character a byte), or of a list of pieces."""
+    """The bytes of a case's input: a string, each character a byte, or a list of pieces, each a
+    string or [string, times]."""
     if isinstance(value, str):
         return value.encode("latin-1")
-    return b"".join(data(piece) if isinstance(piece, str) else data(piece[0]) * piece[1]
-                    for piece in value)
+    pieces = []
+    for piece in value:
+        if isinstance(piece, str):
+            pieces.append(data(piece))
+        else:
+            text, times = piece
+            pieces.append(data(text) * times)
+    return b"".join(pieces)
 
 
-def compare(got, expected):
-    """The problems of a run, (stdout, stderr, status), that is not the one expected."""
-    return [f"{stream}: expected {want!r}, got {have!r}"
-            for stream, have, want in zip(("stdout", "stderr", "status"), got, expected)
-            if have != want]
+def escaped(data):
+    """Bytes as text, each byte that is not printable ASCII escaped as in a Python literal."""
+    return repr(bytes(data))[2:-1]
+
+
+def shortened(line):
+    if len(line) <= LINE_WIDTH:
+        return line
+    return f"{line[:LINE_WIDTH]}... ({len(line)} characters)"
+
+
+def difference(what, expected, actual):
+    """A problem that shows where actual parts from expected: for bytes, the first byte that
+    differs and a diff of the two, line by line, the bytes escaped; for a number or a list, the
+    two."""
+    if not isinstance(expected, bytes) or not isinstance(actual, bytes):
+        return f"{what}: expected {expected!r}, got {actual!r}"
+    offset = 0
+    while offset < min(len(expected), len(actual)) and expected[offset] == actual[offset]:
+        offset += 1
+    diff = list(difflib.unified_diff(
+        [escaped(line) for line in expected.splitlines(keepends=True)],
+        [escaped(line) for line in actual.splitlines(keepends=True)],
+        "expected", "actual", n=1, lineterm=""))
+    shown = [shortened(line) for line in diff[:DIFF_LINES]]
+    if len(diff) > DIFF_LINES:
+        shown.append(f"... {len(diff) - DIFF_LINES} lines more")
+    return "\n".join([f"{what}: expected {len(expected)} bytes, got {len(actual)}; they part at "
+                      f"byte {offset}:"] + [f"  {line}" for line in shown])
+
+
+def differs(what, expected, actual):
+    """The problem of one thing that is not the one expected, as a list: empty when it is."""
+    if actual == expected:
+        return []
+    return [difference(what, expected, actual)]
+
+
+class Outcome:
+    """What a run gave: its standard output, its standard error and its exit status (negative
+    when a signal ended it, None when it did not end)."""
+
+    def __init__(self, stdout, stderr, status):
+        self.stdout, self.stderr, self.status = stdout, stderr, status
+
+    def gave_nothing(self):
+        """No output at all, and no status of the program's own: a hang, or the emulator's
+        exit. A death by signal is the program's answer."""
+        return not self.stdout and not self.stderr and (self.status is None or self.status >= 0)
+
+
+def compare(expected, actual):
+    """The problems of an Outcome that is not the one expected, a stream at a time."""
+    return (differs("stdout", expected.stdout, actual.stdout) +
+            differs("stderr", expected.stderr, actual.stderr) +
+            differs("status", expected.status, actual.status))
+
+
+# The program, and how it runs.
+
+
+def capped(limit):
+    """What a child does before it runs the program whose standard output is a file that takes
+    limit bytes: a write past them fails (EFBIG) rather than ending it by SIGXFSZ."""
+
+    def cap():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    return cap
+
+
+def ignore_sigpipe():
+    """What a child does before it runs a program whose reader leaves: a write to the pipe
+    fails (EPIPE) rather than ending it by SIGPIPE."""
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
 
 
 class Program:
-    def __init__(self, command, emulated=False, windows=False, cases={}):
-        self.command, self.emulated, self.windows = command, emulated, windows
-        self.name = os.path.splitext(os.path.basename(command[-1]))[0]
+    """The program under test as it is started (the command: emulator words, launcher words,
+    the program), the emulator's words, the platform it is built for, and the texts of its case
+    file. emulated says whether the retry rule holds, by default when there is an emulator."""
+
+    def __init__(self, command, emulator=(), windows=False, cases=None, emulated=None):
+        cases = cases or {}
+        self.command = list(command)
+        self.emulator = list(emulator)
+        self.emulated = bool(emulator) if emulated is None else emulated
+        self.windows = windows
+        self.path = self.command[-1]
+        self.name = os.path.splitext(os.path.basename(self.path))[0]
         self.newline = "\r\n" if windows else "\n"
         self.prompts = cases.get("prompts", [])
-        self.texts = {key: cases.get(key, "") for key in ("heading", "results", "read", "write")}
-        self.texts.update((f"prompt{n}", prompt) for n, prompt in enumerate(self.prompts, 1))
+        self.texts = {}
+        for key in ("heading", "results", "read", "write"):
+            self.texts[key] = cases.get(key, "")
+        for n, prompt in enumerate(self.prompts, 1):
+            self.texts[f"prompt{n}"] = prompt
         self.texts["asked"] = self.texts["heading"] + "".join(self.prompts)
 
     def text(self, template, newline=None):
-        """The bytes written for a template (or a list of its lines), its {NAME} and
-        {results:FIRST,SECOND} expanded from the case file's texts, each "\\n" the platform's."""
-        if not isinstance(template, str):
+        """The bytes a template stands for (a string, or a list of its lines): each {NAME} the
+        case file's text of that name, {results:FIRST,SECOND} its results with the two filled
+        in, and each "\\n" what the platform writes for it, or newline."""
+        if isinstance(template, list):
             template = "".join(f"{line}\n" for line in template)
-        text = re.sub(r"\{(\w+)(?::([^{}]*))?\}", lambda m: self.texts[m[1]].format(
-            *(m[2] or "").split(",")), template)
+
+        def expand(match):
+            name, fields = match[1], match[2]
+            if fields is None:
+                return self.texts[name]
+            return self.texts[name].format(*fields.split(","))
+
+        text = re.sub(r"\{(\w+)(?::([^{}]*))?\}", expand, template)
         return data(text.replace("\n", newline or self.newline))
 
-    def run(self, stdin=b"", how="", args=(), limit=None, **popen):
-        """Runs the program to its end, its streams as the shell's redirections how leave them,
-        or its standard output a file that takes limit bytes; (stdout, stderr, status)."""
-        command = ["sh", "-c", f'exec "$@" {how}', "sh"] * bool(how) + self.command + list(args)
-
-        def cap():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    def run(self, stdin=b"", redirections="", args=(), limit=None, env=None, cwd=None):
+        """Runs the program to its end, with its streams pipes, or as the shell's redirections
+        leave them, or its standard output a file that takes limit bytes; an Outcome."""
+        command = self.command + list(args)
+        if redirections:
+            command = ["sh", "-c", f'exec "$@" {redirections}', "sh"] + command
 
         def once():
-            with tempfile.TemporaryFile() as file:  # a file of its own for each run
-                with STARTING:
-                    process = subprocess.Popen(
-                        command, stdin=subprocess.PIPE, stderr=subprocess.PIPE,
-                        stdout=subprocess.PIPE if limit is None else file,
-                        preexec_fn=cap if limit is not None else None, **popen)
-                try:
-                    stdout, stderr = process.communicate(stdin, timeout=TIMEOUT)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    if not self.emulated or any(process.communicate()):
-                        raise
-                    return b"", b"", None
+            return self.run_once(command, stdin, limit, env, cwd)
+
+        return self.retried(once, Outcome.gave_nothing)
+
+    def run_once(self, command, stdin, limit, env, cwd):
+        with tempfile.TemporaryFile() as file:  # a file of its own for each run
+            if limit is None:
+                process = start(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=env, cwd=cwd)
+            else:
+                process = start(command, stdin=subprocess.PIPE, stdout=file,
+                                stderr=subprocess.PIPE, env=env, cwd=cwd,
+                                preexec_fn=capped(limit))
+            try:
+                stdout, stderr = process.communicate(stdin, timeout=TIMEOUT)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                stdout, stderr = process.communicate()
+                if not self.emulated or stdout or stderr:
+                    raise
+                return Outcome(b"", b"", None)
+            if limit is not None:
                 file.seek(0)
-                return stdout if limit is None else file.read(), stderr, process.returncode
+                stdout = file.read()
+            return Outcome(stdout, stderr, process.returncode)
 
-        return self.retried(once)
-
-    def retried(self, once, gave_nothing=lambda got: not any(got[:2]) and (got[2] or 0) >= 0):
-        """once's result, or a second one where the first shows a start the emulator failed, as it
-        now and then does under load: no output at all, and no status of the program's own (a
-        hang, or the emulator's exit). A death by signal is the program's answer."""
+    def retried(self, once, gave_nothing):
+        """once's result, or a second one's where the first shows a start that the emulator
+        failed, as it now and then does under load (gave_nothing says which results show it).
+        The retry is said on standard error."""
         result = once()
         if self.emulated and gave_nothing(result):
             print(f"run.py: {shlex.join(self.command)} gave nothing under the emulator; running "
@@ -109,94 +241,208 @@ class Program:
         return result
 
 
-def rows(table, check, label=lambda row: row[-1]):
-    """The checks of a table whose rows give one each, check(row) its problems."""
-    return len(table["rows"]), [(n, label(row), lambda row=row: check(row))
-                                for n, row in enumerate(table["rows"])]
+# The checks of a table, and the ways of running one.
 
 
-def answers(program, table, env=None):
-    """Rows [input, first result, second result, name] through a pipe: {asked}{results}."""
-    return rows(table, lambda row: compare(
-        program.run(data(row[0]), args=table.get("args", ()), env=env),
-        (program.text(f"{{asked}}{{results:{row[1]},{row[2]}}}"), b"", 0)))
+class Check:
+    """One check of a table: the row it runs (an index, or None for a check of the table's own,
+    such as a locale's control), a label, and the test, a function that gives the problems it
+    finds from the arguments given."""
+
+    def __init__(self, row, label, test, *arguments):
+        self.row, self.label = row, label
+        self.test, self.arguments = test, arguments
+
+    def problems(self):
+        try:
+            return self.test(*self.arguments)
+        except Exception as error:  # a run that timed out, a file that is not there
+            return [f"{type(error).__name__}: {error}"]
 
 
-# Rows [redirections, input, stdout, stderr, status].
-HOW["streams"] = lambda program, table, options: rows(table, lambda row: compare(
-    program.run(data(row[1]), how=row[0]), (program.text(row[2]), program.text(row[3]), row[4])),
-    label=lambda row: row[0] or "a pipe")
+def problem(text):
+    """The test of a check that fails as it is made: its one problem is text."""
+    return [text]
 
 
-def reader(program, table, options):
-    """Rows [input before, input after, what the reader takes, stderr, status, name]."""
+class How:
+    """A way of running a table: the checks of its rows. needs names the options it cannot run
+    without; rows are what its checks must cover, the table's "rows" unless the how finds its
+    rows elsewhere (a manual). A how whose rows give one check each says how in check(row)."""
 
-    def run(before, after, taken):
+    needs = ("program",)
+
+    def __init__(self, program, table, options):
+        self.program, self.table, self.options = program, table, options
+        self.rows = table.get("rows", [])
+
+    def checks(self):
+        return [Check(n, self.label(row), self.check, row) for n, row in enumerate(self.rows)]
+
+    def label(self, row):
+        return row[-1]
+
+
+class Streams(How):
+    """Rows [redirections, input, stdout, stderr, status]: the program's streams as the shell's
+    redirections leave them; stdout and stderr are what reaches the test's pipes."""
+
+    def label(self, row):
+        return row[0] or "a pipe"
+
+    def check(self, row):
+        redirections, stdin, stdout, stderr, status = row
+        expected = Outcome(self.program.text(stdout), self.program.text(stderr), status)
+        return compare(expected, self.program.run(data(stdin), redirections=redirections))
+
+
+def answer(program, stdin, first, second, args=(), env=None):
+    """The problems of a run through pipes that should ask, then answer with the two results,
+    with nothing on standard error and status 0."""
+    expected = Outcome(program.text(f"{{asked}}{{results:{first},{second}}}"), b"", 0)
+    return compare(expected, program.run(stdin, args=args, env=env))
+
+
+class Pipe(How):
+    """Rows [input, first result, second result, name] through pipes: {asked}{results}, nothing on
+    standard error, status 0; the table's args, if any, after the program."""
+
+    def check(self, row):
+        stdin, first, second, _ = row
+        return answer(self.program, data(stdin), first, second, args=self.table.get("args", ()))
+
+
+class Reader(How):
+    """Rows [input before, input after, what the reader takes, stderr, status, name]: a reader
+    of standard output takes what it is shown, then leaves; the program then gets the rest of
+    its input. A reader that takes nothing has left before the program starts."""
+
+    def check(self, row):
+        before, after, taken, stderr, status, _ = row
+        taken = self.program.text(taken)
+
+        def once():
+            return self.read_and_leave(data(before), data(after), taken)
+
+        expected = Outcome(taken, self.program.text(stderr), status)
+        return compare(expected, self.program.retried(once, Outcome.gave_nothing))
+
+    def read_and_leave(self, before, after, taken):
         read_end, write_end = os.pipe()
         if not taken:
             os.close(read_end)
-        with STARTING:
-            process = subprocess.Popen(program.command, stdin=subprocess.PIPE, stdout=write_end,
-                                       stderr=subprocess.PIPE, preexec_fn=lambda: signal.signal(
-                                           signal.SIGPIPE, signal.SIG_IGN))
+        process = start(self.program.command, stdin=subprocess.PIPE, stdout=write_end,
+                        stderr=subprocess.PIPE, preexec_fn=ignore_sigpipe)
         os.close(write_end)
-        process.stdin.write(before)
-        process.stdin.flush()
-        got = b""
-        while len(got) < len(taken) and select.select([read_end], [], [], TIMEOUT)[0] and (
-                chunk := os.read(read_end, len(taken) - len(got))):
-            got += chunk
-        if taken:
-            with STARTING:
-                os.close(read_end)
         try:
-            return got, process.communicate(after, timeout=TIMEOUT)[1], process.returncode
+            process.stdin.write(before)
+            process.stdin.flush()
+            got = b""
+            while len(got) < len(taken):
+                readable, _, _ = select.select([read_end], [], [], TIMEOUT)
+                if not readable:
+                    break
+                chunk = os.read(read_end, len(taken) - len(got))
+                if not chunk:
+                    break
+                got += chunk
+            if taken:
+                with STARTING:  # so that no process starting holds a copy of the pipe's end
+                    os.close(read_end)
+            _, stderr = process.communicate(after, timeout=TIMEOUT)
+            return Outcome(got, stderr, process.returncode)
         finally:
             process.kill()
 
-    return rows(table, lambda row: compare(
-        program.retried(lambda: run(data(row[0]), data(row[1]), program.text(row[2]))),
-        (program.text(row[2]), program.text(row[3]), row[4])))
+
+class Cut(How):
+    """Rows [input, the whole stdout]: standard output a file that takes N bytes, for every N
+    from 0 to the whole. The file holds the first N; when they are not the whole, the failed
+    write is reported, status 1, whichever write met the limit."""
+
+    def checks(self):
+        checks = []
+        for n, (stdin, whole) in enumerate(self.rows):
+            whole = self.program.text(whole)
+            for limit in range(len(whole) + 1):
+                checks.append(Check(n, f"{stdin!r}, a file of {limit} bytes", self.check_size,
+                                    data(stdin), whole, limit))
+        return checks
+
+    def check_size(self, stdin, whole, limit):
+        if limit < len(whole):
+            expected = Outcome(whole[:limit], self.program.text("{write}"), 1)
+        else:
+            expected = Outcome(whole, b"", 0)
+        return compare(expected, self.program.run(stdin, limit=limit))
 
 
-def cut(program, table, options):
-    """Rows [input, the whole stdout]: standard output a file that takes N bytes, for every N."""
-    checks = []
-    for n, (stdin, whole) in enumerate(table["rows"]):
-        whole = program.text(whole)
-        checks += [(n, f"{stdin!r}, a file of {limit} bytes", lambda stdin=stdin, limit=limit,
-                    whole=whole: compare(program.run(data(stdin), limit=limit), (
-                        whole[:limit], program.text("{write}" * (limit < len(whole))),
-                        int(limit < len(whole))))) for limit in range(len(whole) + 1)]
-    return len(table["rows"]), checks
+class Conversation:
+    """What a live dialogue gave: what the program wrote as it should, then the problems."""
+
+    def __init__(self, written, problems):
+        self.written, self.problems = written, problems
+
+    def gave_nothing(self):
+        return not self.written and bool(self.problems)
+
+
+def last_line(written):
+    """The end of what a program wrote, for a message: its last line, escaped."""
+    return escaped(written.rstrip(b"\n").rpartition(b"\n")[2][-60:])
 
 
 def converse(program, steps, terminal):
-    """(what it wrote, the problems) of a dialogue whose steps alternate what the program writes
-    and what is typed: it waits for each typing, and exits 0 with its input still open."""
-    with STARTING:  # both return once the program has started; pipes take stderr with stdout
-        child = (pexpect.spawn(shlex.join(program.command), timeout=TIMEOUT) if terminal else
-                 pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT))
-    seen = b""
+    """Runs a dialogue whose steps, bytes, alternate what the program writes and what is then
+    typed: before each typing, once the program has written what it should, it must wait, and
+    after the last output it must exit 0 at once, its input still open. Through pipes, where
+    standard error comes with standard output, or at a pseudo-terminal. A Conversation."""
+    with STARTING:  # both return once the program has started
+        if terminal:
+            child = pexpect.spawn(shlex.join(program.command), timeout=TIMEOUT)
+        else:
+            child = pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT)
+    written = b""
     try:
         for n, step in enumerate(steps):
-            if n % 2 == 0:
-                expected = program.text(step, "\r\n" if terminal else None)
-                if expected and (child.expect_exact([expected, pexpect.EOF, pexpect.TIMEOUT])
-                                 or child.before):
-                    got = seen + child.before
-                    return got, [f"output: expected {seen + expected!r}, got {got!r}"]
-                seen += expected
-                continue
-            ended = seen and child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET)
-            if ended or seen and child.before:
-                return seen, [f"after {seen!r}, where it should wait for {step!r}, it wrote "
-                              f"{child.before!r}{' and ended' if ended else ''}"]
-            child.send(data(step))
-        if child.expect([pexpect.EOF, pexpect.TIMEOUT]) or child.before:
-            return seen, [f"after {seen!r} it wrote {child.before!r} and did not end at once"]
-        status = child.wait()
-        return seen, [] if status == 0 else [f"status: expected 0, got {status}"]
+            if n % 2 == 0:  # what the program writes
+                if not step:
+                    continue
+                found = child.expect_exact([step, pexpect.EOF, pexpect.TIMEOUT])
+                if found == 0 and not child.before:
+                    written += step
+                    continue
+                came = written + child.before
+                if found == 0:
+                    came += step
+                problems = [difference("output", written + step, came)]
+                if found == 1:
+                    problems.append("then it ended")
+                if found == 2:
+                    problems.append(f"then it wrote nothing for {TIMEOUT} s")
+                return Conversation(written, problems)
+            # what is typed: once the program has written, it must be waiting for it, quiet
+            if written:
+                ended = child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET) == 1
+                if ended or child.before:
+                    what = []
+                    if child.before:
+                        what.append(f"it wrote '{escaped(child.before)}'")
+                    if ended:
+                        what.append("it ended")
+                    return Conversation(written, [
+                        f"after '{last_line(written)}', where it should wait for "
+                        f"'{escaped(step)}' to be typed, {' and '.join(what)}"])
+            child.send(step)
+        ended = child.expect([pexpect.EOF, pexpect.TIMEOUT]) == 0
+        if not ended or child.before:
+            what = []
+            if child.before:
+                what.append(f"it wrote '{escaped(child.before)}'")
+            if not ended:
+                what.append(f"it did not end within {TIMEOUT} s")
+            return Conversation(written, [f"after '{last_line(written)}', {' and '.join(what)}"])
+        return Conversation(written, differs("status", 0, child.wait()))
     finally:
         if terminal:
             child.close(force=True)
@@ -205,213 +451,487 @@ def converse(program, steps, terminal):
 
 
 def live(program, steps, terminal):
-    return program.retried(lambda: converse(program, steps, terminal),
-                           lambda result: not result[0] and result[1])[1]
+    """The problems of a dialogue (converse), run once more where the emulator failed it."""
+
+    def once():
+        return converse(program, steps, terminal)
+
+    return program.retried(once, Conversation.gave_nothing).problems
 
 
-# Rows [[output, typed, output...], name]: through pipes, or at a pseudo-terminal, which echoes
-# what is typed and shows each "\n" as CR LF.
-for how in ("dialogue", "terminal"):
-    HOW[how] = lambda program, table, options, terminal=how == "terminal": rows(
-        table, lambda row: live(program, row[0], terminal))
+class Dialogue(How):
+    """Rows [[output, typed, output...], name]: a live dialogue through pipes, where standard
+    output is fully buffered, so that only a flush shows a prompt."""
+
+    terminal = False
+
+    def check(self, row):
+        # A pseudo-terminal shows each "\n" written as CR LF.
+        newline = "\r\n" if self.terminal else None
+        steps = []
+        for n, step in enumerate(row[0]):
+            if n % 2 == 0:
+                steps.append(self.program.text(step, newline))
+            else:
+                steps.append(data(step))
+        return live(self.program, steps, self.terminal)
 
 
-def locale(program, table, options):
-    """Rows as a pipe's, under each of the table's locales [ASSIGNMENT, control], made here from
-    Debian's locale sources: the control first shows what the locale makes of 1234.5."""
-    control = ("import locale\ntry: locale.setlocale(locale.LC_ALL, '')\n"
-               "except locale.Error: print('no such locale')\n"
-               "else: print(locale.format_string('%.1f', 1234.5, grouping=True))")
-    making, checks = [], []
-    for assignment, shown in table["locales"]:
-        variable, _, name = assignment.partition("=")
-        env = {key: value for key, value in os.environ.items() if not key.startswith("LC_") and
-               key not in ("LANG", "LANGUAGE")} | {variable: name, "LOCPATH": options.scratch}
-        making.append(subprocess.Popen(["localedef", "-i", name.partition(".")[0], "-f",
-                                        name.partition(".")[2], f"{options.scratch}/{name}"],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        checks.append((None, f"{assignment}: the control", lambda env=env, shown=shown: compare(
-            Program([sys.executable, "-c", control]).run(env=env)[:1], (f"{shown}\n".encode(),))))
-        checks += [(n, f"{assignment}: {label}", check)
-                   for n, label, check in answers(program, table, env)[1]]
-    for process in making:
-        process.wait()
-    return len(table["rows"]), checks
+class Terminal(Dialogue):
+    """Rows [[output, typed, output...], name]: a live dialogue at a pseudo-terminal, which
+    echoes what is typed and shows each "\\n" as CR LF."""
+
+    terminal = True
 
 
-def examples(program, blocks, prompt):
-    """Examples, each the lines from the typed command to the next prompt: those with a pipe at
-    the platform's shell (cmd in a folder laid out as the zip), the sessions (the program alone)
-    at a terminal, what follows each prompt typed. A Windows console echoes what is typed, and
-    cmd writes an empty line before its next prompt."""
-    checks = []
-    for n, lines in blocks:
-        command = re.sub(f"^{prompt}", "", lines[0])
-        shown = "".join(f"{line}\n" for line in lines[1:-1])
-        if program.windows and not shown.endswith("\n\n"):
-            checks.append((n, command, lambda: ["no empty line from cmd before its prompt"]))
-        shown = shown[:-1] if program.windows else shown
-        checks.append((n, command, lambda command=command, shown=shown: compare(
-            shell(program, command), (shown.replace("\n", program.newline).encode(), b"", 0))
-            if "|" in command else session(program, shown)))
-    return checks
+class Locale(How):
+    """Rows as a pipe's [input, first result, second result, name], under each of the table's
+    locales [ASSIGNMENT, control], made here with localedef from Debian's locale sources: under
+    each, a control first shows what the locale makes of 1234.5, so that a locale not in
+    effect shows."""
+
+    CONTROL = ("import locale\n"
+               "try:\n"
+               "    locale.setlocale(locale.LC_ALL, '')\n"
+               "except locale.Error:\n"
+               "    print('no such locale')\n"
+               "else:\n"
+               "    print(locale.format_string('%.1f', 1234.5, grouping=True))\n")
+
+    def checks(self):
+        making, checks = [], []
+        for assignment, shown in self.table["locales"]:
+            variable, _, name = assignment.partition("=")
+            language, _, charset = name.partition(".")
+            env = {}
+            for key, value in os.environ.items():
+                if not key.startswith("LC_") and key not in ("LANG", "LANGUAGE"):
+                    env[key] = value
+            env[variable] = name
+            env["LOCPATH"] = self.options.scratch
+            # A locale that has no source (xx_XX) is not made, and its control says so.
+            making.append(start(["localedef", "-i", language, "-f", charset,
+                                 os.path.join(self.options.scratch, name)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            checks.append(Check(None, f"{assignment}: the control", self.control, env, shown))
+            for n, row in enumerate(self.rows):
+                checks.append(Check(n, f"{assignment}: {row[-1]}", self.check, row, env))
+        for process in making:
+            process.wait()
+        return checks
+
+    def control(self, env, shown):
+        ran = Program([sys.executable, "-c", self.CONTROL]).run(env=env)
+        return differs("the control's stdout", f"{shown}\n".encode(), ran.stdout)
+
+    def check(self, row, env):
+        stdin, first, second, _ = row
+        return answer(self.program, data(stdin), first, second, env=env)
+
+
+# The examples of a manual or README, run as they stand.
+
+
+class Prompt:
+    """A shell's prompt as an example shows it, patterns of the text before a typed command
+    and of the prompt alone on the last line."""
+
+    def __init__(self, typing, alone):
+        self.typing, self.alone = typing, alone
+
+
+SH = Prompt(r"\$ ", r"\$")
+CMD = Prompt(r"C:\\[^>]*>", r"C:\\[^>]*>")  # in the folder the zip unpacks to
+
+
+class Example:
+    """An example: the command typed at the prompt on its first line, then the lines of the
+    screen up to the next prompt on its last (cmd's empty line before it left out), and what
+    is wrong in its form."""
+
+    def __init__(self, lines, prompt, windows):
+        self.problems = []
+        typed = re.match(prompt.typing, lines[0])
+        self.command = lines[0][typed.end():] if typed else lines[0]
+        if not typed:
+            self.problems.append(f"the example's first line, '{lines[0]}', is no command typed "
+                                 "at the prompt")
+        if len(lines) < 2 or not re.fullmatch(prompt.alone, lines[-1]):
+            self.problems.append(f"the example's last line, '{lines[-1]}', is not the prompt")
+        shown = lines[1:-1]
+        # cmd writes an empty line before its next prompt, which the program did not write.
+        if windows and shown and shown[-1] == "":
+            shown = shown[:-1]
+        elif windows:
+            self.problems.append("no empty line from cmd before its next prompt")
+        self.shown = "".join(f"{line}\n" for line in shown)
+
+
+def check_example(program, example):
+    """An example with a pipe runs at the platform's shell; one of the program alone is a
+    session."""
+    if "|" in example.command:
+        expected = Outcome(example.shown.replace("\n", program.newline).encode(), b"", 0)
+        return example.problems + compare(expected, shell(program, example.command))
+    return example.problems + session(program, example.shown)
 
 
 def shell(program, command):
+    """Runs a command line at the platform's shell: at sh, with the program's command for its
+    name; at cmd, under the emulator, in a folder laid out as the zip, its bin holding the
+    program."""
     if not program.windows:
-        return Program(["sh", "-c", re.sub(rf"\b{program.name}\b", shlex.join(program.command),
-                                           command)], program.emulated).run()
+
+        def started(match):  # a function, so that a backslash of the path stays one
+            return shlex.join(program.command)
+
+        line = re.sub(rf"\b{re.escape(program.name)}\b", started, command)
+        return Program(["sh", "-c", line], program.emulator).run()
     with tempfile.TemporaryDirectory() as folder:
         os.mkdir(os.path.join(folder, "bin"))
-        shutil.copy(program.command[-1], os.path.join(folder, "bin"))
-        return Program(program.command[:-1] + ["cmd", "/c", command], True).run(cwd=folder)
+        shutil.copy(program.path, os.path.join(folder, "bin"))
+        return Program(program.emulator + ["cmd", "/c", command], program.emulator).run(cwd=folder)
 
 
 def session(program, shown):
+    """The problems of a session of the program alone, as a screen shows it: what follows each
+    prompt on its line is typed. At a terminal on Linux; on Windows, where the console echoes
+    what is typed, the typed lines go through a pipe, and each goes back after its prompt."""
     steps, rest = [], shown
     for prompt in program.prompts:
         before, found, after = rest.partition(prompt)
-        typed, _, rest = after.partition("\n")
         if not found:
-            return [f"no prompt {prompt!r} in the session"]
+            return [f"no prompt '{escaped(data(prompt))}' in the session"]
+        typed, _, rest = after.partition("\n")
         steps += [before + prompt, typed + "\n"]
-        rest = f"{typed}\n{rest}"
+        rest = f"{typed}\n{rest}"  # the terminal's echo of the typed line
     if not program.windows:
-        return live(program, steps + [rest], terminal=True)
-    screen = program.run("".join(steps[1::2]).encode())[0]
-    for prompt, typed in zip(program.prompts, steps[1::2]):
+        terminal_steps = []
+        for n, step in enumerate(steps + [rest]):
+            if n % 2 == 0:
+                terminal_steps.append(step.replace("\n", "\r\n").encode())
+            else:
+                terminal_steps.append(step.encode())
+        return live(program, terminal_steps, terminal=True)
+    typed_lines = steps[1::2]
+    ran = program.run("".join(typed_lines).encode())
+    screen = ran.stdout
+    for prompt, typed in zip(program.prompts, typed_lines):
         screen = screen.replace(program.text(prompt), program.text(prompt + typed), 1)
-    return compare((screen,), (program.text(shown),))
+    expected = Outcome(shown.replace("\n", program.newline).encode(), b"", 0)
+    return compare(expected, Outcome(screen, ran.stderr, ran.status))
 
 
-def manual(program, table, options):
-    """The man page's source as the build configured it for the platform: every row of its
-    table of inputs, through a pipe, and every example."""
-    with open(options.manual, encoding="ascii") as f:
-        source = re.sub(r"\\[-&e]", lambda m: {"\\-": "-", "\\&": "", "\\e": "\\"}[m[0]], f.read())
-    found = re.search(r"^\.TS\n[^\n]*\.\n[^\n]*\n(.*?)^\.TE$", source, re.M | re.S)
-    figures = [line.split("\t") for line in (found.group(1).splitlines() if found else [])]
-    checks = answers(program, {"rows": [[f"{row[0]}\n", *row[1:], f"the manual's row {row[0]!r}"]
-                                        for row in figures]})[1]
-    blocks = [[line.removeprefix("|") for line in example.split("\n")] for example in
-              re.findall(r"^\.EX\n(.*?)\n\.EE$", source, re.M | re.S)]
-    checks += examples(program, enumerate(blocks, len(figures)),
-                       r"C:\\[^>]*>" if program.windows else r"\$ ")
-    return len(figures) + len(blocks), checks
+class Manual(How):
+    """The manual as a user reads it: on Linux the page (--manual: the build's NAME.1, or an
+    installed NAME.1.gz) as man renders it at 80 columns, on Windows the text the build made of
+    it (NAME.txt, CR LF). Its rows are every row of its table of inputs, run through a pipe,
+    and every example, each a run of lines marked by a bar at the left."""
+
+    needs = ("program", "manual")
+    HEADINGS = (["input", "area", "circumference"], ["input", "area", "perimeter"])
+
+    def checks(self):
+        lines = self.screen()
+        inputs = self.inputs(lines)
+        examples = self.examples(lines)
+        self.rows = (inputs or []) + examples
+        checks = []
+        for n, line in enumerate(inputs or []):
+            # The columns are apart by two spaces or more; an input may hold one ("4 5").
+            columns = re.split(r" {2,}", line.strip())
+            checks.append(Check(n, f"the manual's row {columns[0]!r}", self.check_input, columns))
+        for n, example in enumerate(examples, len(inputs or [])):
+            checks.append(Check(n, example.command, check_example, self.program, example))
+        if inputs is None:
+            checks.append(Check(None, "the table of inputs", problem, "no line with the words "
+                                f"{' or '.join(' '.join(words) for words in self.HEADINGS)}"))
+        if not examples:
+            checks.append(Check(None, "the examples", problem, "no line marked by a bar"))
+        return checks
+
+    def screen(self):
+        """The manual's lines as the user sees them."""
+        if self.program.windows:
+            with open(self.options.manual, encoding="utf-8", newline="") as f:  # CR LF kept
+                return f.read().split("\r\n")
+        # A locale that any system has, and none of the user's settings of man: MANWIDTH only.
+        env = {}
+        for key, value in os.environ.items():
+            if not key.startswith(("LC_", "MAN")) and key not in ("LANG", "LANGUAGE"):
+                env[key] = value
+        env.update(LC_ALL="C.UTF-8", MANWIDTH="80")
+        man = start(["man", "-l", self.options.manual], stdin=subprocess.DEVNULL,
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+        stdout, stderr = man.communicate(timeout=TIMEOUT)
+        if man.returncode != 0 or stderr:
+            raise RuntimeError(f"man -l {self.options.manual} exited {man.returncode}: "
+                               f"{escaped(stderr)}")
+        return stdout.decode("utf-8").split("\n")
+
+    def inputs(self, lines):
+        """The rows of the table of inputs: the lines after its heading, to the next blank line;
+        None when there is no heading."""
+        for at, line in enumerate(lines):
+            if line.split() in self.HEADINGS:
+                rows = []
+                for row in lines[at + 1:]:
+                    if not row.strip():
+                        break
+                    rows.append(row)
+                return rows
+        return None
+
+    def examples(self, lines):
+        """Each run of lines whose first character that is not blank is a bar; what follows the
+        bar is a line of the screen."""
+        runs, current = [], None
+        for line in lines:
+            text = line.lstrip(" \t")
+            if not text.startswith("|"):
+                current = None
+                continue
+            if current is None:
+                current = []
+                runs.append(current)
+            current.append(text[1:])
+        prompt = CMD if self.program.windows else SH
+        return [Example(run, prompt, self.program.windows) for run in runs]
+
+    def check_input(self, columns):
+        if len(columns) != 3:
+            return [f"the row {columns!r} is not three columns apart by two spaces or more"]
+        stdin, first, second = columns
+        return answer(self.program, data(f"{stdin}\n"), first, second)
 
 
-def readme(program, table, options):
-    """README.md's examples that run the program, typed at a Linux shell."""
-    with open(options.readme, encoding="utf-8") as f:
-        blocks = [block.split("\n") for block in re.findall(
-            rf"^```\n(\$ [^\n]*\b{program.name}\b.*?)\n```$", f.read(), re.M | re.S)]
-    return len(blocks), examples(program, enumerate(blocks), r"\$ ")
+class Readme(How):
+    """README.md's code blocks that begin with the program typed at a shell prompt, each an
+    example as a Linux shell shows it, run as it stands."""
+
+    needs = ("program", "readme")
+
+    def checks(self):
+        with open(self.options.readme, encoding="utf-8") as f:
+            blocks = re.findall(rf"^```\n(\$ [^\n]*\b{self.program.name}\b.*?)\n```$", f.read(),
+                                re.M | re.S)
+        self.rows = [Example(block.split("\n"), SH, windows=False) for block in blocks]
+        return [Check(n, example.command, check_example, self.program, example)
+                for n, example in enumerate(self.rows)]
 
 
-def readme_install(program, table, options):
-    """Rows [what the home holds, name]: README.md's install, run twice, and its removal."""
-    with open(options.readme, encoding="utf-8") as f:
-        text = f.read()
-    install = re.findall(r"^cmake --install build/default (.*)$", text, re.M)
-    removal = re.findall(r"^(.* < )build/default/install_manifest\.txt( .*)$", text, re.M)
-    if len(install) != 1 or len(removal) != 1:
-        return 1, [(0, "README.md", lambda: ["no one install line and one removal line"])]
-    # The default component's list of its own, which leaves the user's install_manifest.txt.
-    manifest = os.path.join(options.build_dir, "install_manifest_Unspecified.txt")
+class ReadmeInstall(How):
+    """Rows [what the home holds, name]: README.md's install of the build, run twice into the
+    home, then its removal. The home holds [path, the file's text, or false for an empty
+    folder]: the installed program must be stripped, and the removal must take every file the
+    installs wrote and leave all that was there."""
 
-    def check(row):
-        with STARTING, tempfile.TemporaryDirectory() as home:  # one at a time: one manifest
-            for path, text in row[0]:
-                os.makedirs(os.path.join(home, path if text is False else os.path.dirname(path)),
-                            exist_ok=True)
-                if text is not False:
-                    with open(os.path.join(home, path), "w") as f:
-                        f.write(text)
+    needs = ("program", "readme", "build_dir")
+
+    def checks(self):
+        with open(self.options.readme, encoding="utf-8") as f:
+            text = f.read()
+        self.install = re.findall(r"^cmake --install build/default (.*)$", text, re.M)
+        self.removal = re.findall(r"^(.* < )build/default/install_manifest\.txt( .*)$", text,
+                                  re.M)
+        if len(self.install) != 1 or len(self.removal) != 1:
+            return [Check(None, "README.md", problem,
+                          "no one install line and one removal line")]
+        return super().checks()
+
+    def check(self, row):
+        holds, _ = row
+        # The default component's list of its own, which leaves the user's install_manifest.txt.
+        # Absolute, since the removal runs in the home.
+        manifest = os.path.join(os.path.abspath(self.options.build_dir),
+                                "install_manifest_Unspecified.txt")
+        with MANIFEST, tempfile.TemporaryDirectory() as home:
+            for path, text in holds:
+                if text is False:
+                    os.makedirs(os.path.join(home, path), exist_ok=True)
+                    continue
+                os.makedirs(os.path.join(home, os.path.dirname(path)), exist_ok=True)
+                with open(os.path.join(home, path), "w") as f:
+                    f.write(text)
             for _ in range(2):
-                subprocess.run(["cmake", "--install", options.build_dir, "--config",
-                                options.config, "--component", "Unspecified",
-                                *shlex.split(install[0].replace("~", home))],
-                               check=True, stdout=subprocess.DEVNULL)
-            problems = [] if os.path.getsize(f"{home}/.local/bin/{program.name}") < os.path.getsize(
-                program.command[-1]) else [f"the installed {program.name} is not stripped"]
-            subprocess.run(["sh", "-c", shlex.quote(manifest).join(removal[0])], check=True,
-                           cwd=home)
-            files = sorted(os.path.relpath(os.path.join(folder, name), home)
-                           for folder, _, names in os.walk(home) for name in names)
-            return problems + [f"{path} is gone" for path, _ in row[0] if not os.path.exists(
-                os.path.join(home, path))] + compare((files,), ([p for p, text in row[0] if text],))
+                run_to_end(["cmake", "--install", self.options.build_dir, "--config",
+                            self.options.config, "--component", "Unspecified",
+                            *shlex.split(self.install[0].replace("~", home))],
+                           stdout=subprocess.DEVNULL)
+            problems = []
+            installed = os.path.join(home, ".local", "bin", self.program.name)
+            if os.path.getsize(installed) >= os.path.getsize(self.program.path):
+                problems.append(f"the installed {self.program.name} is not stripped")
+            run_to_end(["sh", "-c", shlex.quote(manifest).join(self.removal[0])], cwd=home)
+            for path, _ in holds:
+                if not os.path.exists(os.path.join(home, path)):
+                    problems.append(f"{path} is gone")
+            files = []
+            for folder, _, names in os.walk(home):
+                for name in names:
+                    files.append(os.path.relpath(os.path.join(folder, name), home))
+            kept = [path for path, text in holds if text is not False]
+            return problems + differs("the files left", sorted(kept), sorted(files))
 
-    return rows(table, check)
 
+class Retry(How):
+    """Rows [what a program does, how often it runs, name]: the rule of Program.retried, on a
+    program that counts its runs in a file."""
 
-def retry(program, table, options):
-    """Rows [what a program does, how often it runs, name]: the rule of Program.retried."""
+    needs = ()
 
-    def check(row):
+    def check(self, row):
+        does, runs, _ = row
         with tempfile.TemporaryDirectory() as folder:
-            Program(["sh", "-c", f'echo run >> "$0"; {row[0]}', f"{folder}/runs"], True).run()
-            with open(f"{folder}/runs") as f:
-                return compare((len(f.readlines()),), (row[1],))
-
-    return rows(table, check)
-
-
-HOW.update({"pipe": lambda program, table, options: answers(program, table), "reader": reader,
-            "cut": cut, "locale": locale, "manual": manual, "readme": readme,
-            "readme-install": readme_install, "retry": retry})
+            counted = os.path.join(folder, "runs")
+            Program(["sh", "-c", f'echo run >> "$0"; {does}', counted], emulated=True).run()
+            with open(counted) as f:
+                return differs("runs", runs, len(f.readlines()))
 
 
-def list_tables(cases_file):
-    """Prints the name of every table of the file, or refuses one the runner cannot run."""
-    with open(cases_file, "rb") as f:
-        cases = tomllib.load(f)
-    for name, table in cases.items():
-        if not isinstance(table, dict):
-            continue
-        if not re.fullmatch(r"[A-Za-z0-9_-]+", name) or table.get("how") not in HOW:
-            sys.exit(f"the table [{name}] has a name or a how the runner does not take")
-        print(name)
+HOWS = {"streams": Streams, "pipe": Pipe, "reader": Reader, "cut": Cut, "dialogue": Dialogue,
+        "terminal": Terminal, "locale": Locale, "manual": Manual, "readme": Readme,
+        "readme-install": ReadmeInstall, "retry": Retry}
+# The options that let a how run, by the name of each in needs.
+OPTIONS = {"program": "--program", "manual": "--manual", "readme": "--readme",
+           "build_dir": "--build-dir"}
+
+
+# The command line: the case file's tables, those to run, and their results.
+
+
+def refuse(message):
+    """Stops on a case file or a command line that is wrong, status 2."""
+    print(f"run.py: error: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
+def tables_of(path):
+    """The tables of a case file, each by its name, with the How its "how" names. Every table
+    is found whatever its name, as TOML reads the file; one whose name is not [A-Za-z0-9_-]+
+    (a CTest test's name is made of it) or whose how the runner does not know is refused."""
+    try:
+        with open(path, "rb") as f:
+            cases = tomllib.load(f)
+    except (OSError, tomllib.TOMLDecodeError) as error:
+        refuse(f"{path}: {error}")
+    tables = {}
+    for name, value in cases.items():
+        if not isinstance(value, dict):
+            continue  # a text of the program's (heading, prompts, results, read, write)
+        if not re.fullmatch(r"[A-Za-z0-9_-]+", name):
+            refuse(f"{path}: the table {name!r} has a name that is not [A-Za-z0-9_-]+")
+        how = value.get("how")
+        if how is None:
+            refuse(f"{path}: the table {name!r} has no how")
+        if not isinstance(how, str) or how not in HOWS:
+            refuse(f"{path}: the table {name!r} has the how {how!r}, which is none of "
+                   f"{', '.join(HOWS)}")
+        tables[name] = value
+    return cases, tables
+
+
+def missing(options, how):
+    """The options a how needs that were not given."""
+    return [OPTIONS[need] for need in how.needs if not getattr(options, need)]
+
+
+def chosen(options, tables):
+    """The names of the tables to run: those named, each with what its how needs, or with none
+    named, every table that the options given let run."""
+    if not options.tables:
+        names = [name for name, table in tables.items()
+                 if not missing(options, HOWS[table["how"]])]
+        if not names:
+            refuse(f"no table of {options.cases} runs with the options given")
+        return names
+    for name in options.tables:
+        if name not in tables:
+            refuse(f"{options.cases} has no table {name!r}")
+        needed = missing(options, HOWS[tables[name]["how"]])
+        if needed:
+            refuse(f"the table {name!r} runs only with {' and '.join(needed)}")
+    return options.tables
+
+
+def planned(how):
+    """A table's checks, or, where they cannot be made (a manual that does not render), one
+    check that fails with the reason."""
+    try:
+        return how.checks()
+    except Exception as error:
+        return [Check(None, "the table", problem, f"{type(error).__name__}: {error}")]
+
+
+def report(name, how, checks, results):
+    """Prints each check's result, then the table's; whether the table failed."""
+    for check, problems in zip(checks, results):
+        row = "" if check.row is None else f"row {check.row + 1}: "
+        print(f"{'FAIL' if problems else 'ok'} {name} {row}{check.label}")
+        for found in problems:
+            print(textwrap.indent(found, "    "))
+    covered = {check.row for check in checks}
+    unrun = [n + 1 for n in range(len(how.rows)) if n not in covered]
+    failed = sum(1 for problems in results if problems)
+    summary = f"{name}: {len(how.rows)} rows, {len(checks)} checks, {failed} failed"
+    if unrun:
+        summary += f"; FAIL: rows {unrun} did not run"
+    if not how.rows:
+        summary += "; FAIL: no row"
+    print(summary, flush=True)
+    return failed > 0 or len(unrun) > 0 or len(how.rows) == 0
+
+
+def arguments():
+    parser = argparse.ArgumentParser(prog="run.py", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("cases", metavar="CASES", help="a case file (circle.toml)")
+    parser.add_argument("tables", metavar="TABLE", nargs="*", help="a table of it to run")
+    parser.add_argument("--list", action="store_true", help="print the name of every table")
+    parser.add_argument("--program", default="", metavar="PATH")
+    parser.add_argument("--emulator", action="append", default=[], metavar="WORD",
+                        help="a word before the program (wine, qemu); the retry rule")
+    parser.add_argument("--launcher", action="append", default=[], metavar="WORD",
+                        help="a word after the emulator's, before the program (valgrind)")
+    parser.add_argument("--windows", action="store_true", help="a Windows program")
+    parser.add_argument("--manual", default="", metavar="PAGE",
+                        help="NAME.1 or NAME.1.gz; with --windows NAME.txt")
+    parser.add_argument("--readme", default="", metavar="README")
+    parser.add_argument("--build-dir", default="", metavar="DIR")
+    parser.add_argument("--config", default="", metavar="CONFIG")
+    parser.add_argument("--jobs", type=int, default=4, metavar="N")
+    options = parser.parse_args()
+    if options.list and options.tables:
+        parser.error("--list takes no TABLE")
+    if options.jobs < 1:
+        parser.error("--jobs takes a number from 1")
+    return options
 
 
 def main():
-    if sys.argv[2:] == ["--list"]:
-        return list_tables(sys.argv[1])
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[1])
-    parser.add_argument("cases")
-    parser.add_argument("tables", nargs="+")
-    for option in ("--program", "--manual", "--readme", "--build-dir", "--config"):
-        parser.add_argument(option, default="")
-    parser.add_argument("--emulator", action="append", default=[])
-    parser.add_argument("--launcher", action="append", default=[])
-    parser.add_argument("--windows", action="store_true")
-    parser.add_argument("--jobs", type=int, default=4)
-    options = parser.parse_args()
-    with open(options.cases, "rb") as f:
-        cases = tomllib.load(f)
-    program = Program(options.emulator + options.launcher + [os.path.abspath(options.program)],
-                      bool(options.emulator), options.windows, cases)
-
-    def problems(check):
-        try:
-            return check()
-        except Exception as error:  # a run that timed out, a file that is not there
-            return [f"{type(error).__name__}: {error}"]
+    options = arguments()
+    cases, tables = tables_of(options.cases)
+    if options.list:
+        for name in tables:
+            print(name)
+        return
+    names = chosen(options, tables)
+    program = None
+    if options.program:
+        program = Program(options.emulator + options.launcher + [os.path.abspath(options.program)],
+                          options.emulator, options.windows, cases)
 
     with tempfile.TemporaryDirectory() as options.scratch, \
             concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        tables = [(name, *HOW[cases[name]["how"]](program, cases[name], options))
-                  for name in options.tables]
-        runs = [[pool.submit(problems, check) for _, _, check in checks] for _, _, checks in tables]
+        hows = [HOWS[tables[name]["how"]](program, tables[name], options) for name in names]
+        plans = [planned(how) for how in hows]
+        runs = [[pool.submit(check.problems) for check in checks] for checks in plans]
         results = [[run.result() for run in table] for table in runs]
+
     failed = False
-    for (name, holds, checks), found in zip(tables, results):
-        for (n, label, _), problems in zip(checks, found):
-            print(f"{'FAIL' if problems else 'ok'} {name} {'' if n is None else f'row {n + 1}: '}"
-                  f"{label}" + "".join(f"\n    {problem}" for problem in problems))
-        unrun = [n + 1 for n in range(holds) if n not in {n for n, _, _ in checks}]
-        print(f"{name}: {holds} rows, {len(checks)} checks, {sum(map(bool, found))} failed" +
-              (f"; FAIL: rows {unrun} did not run" * bool(unrun)) + "; FAIL: no row" * (not holds))
-        failed = failed or any(found) or unrun or not holds
+    for name, how, checks, found in zip(names, hows, plans, results):
+        if report(name, how, checks, found):
+            failed = True
     sys.exit(1 if failed else 0)
 
 
