@@ -117,6 +117,10 @@ def differs(what, expected, actual):
     return [difference(what, expected, actual)]
 
 
+# What glibc's dynamic loader writes when one of its own checks fails.
+LOADER_FAILURE = b"Inconsistency detected by ld.so: "
+
+
 class Outcome:
     """What a run gave: its standard output, its standard error and its exit status (negative
     when a signal ended it, None when it did not end)."""
@@ -128,6 +132,11 @@ class Outcome:
         """No output at all, and no status of the program's own: a hang, or the emulator's
         exit. A death by signal is the program's answer."""
         return not self.stdout and not self.stderr and (self.status is None or self.status >= 0)
+
+    def shows_emulator_failure(self):
+        """Nothing given, or the message of the loader's own check failing as the emulator's
+        process ends (wine's, now and then under load), which no program of ours writes."""
+        return self.gave_nothing() or LOADER_FAILURE in self.stderr
 
 
 def compare(expected, actual):
@@ -205,7 +214,7 @@ class Program:
         def once():
             return self.run_once(command, stdin, limit, env, cwd)
 
-        return self.retried(once, Outcome.gave_nothing)
+        return self.retried(once, Outcome.shows_emulator_failure)
 
     def run_once(self, command, stdin, limit, env, cwd):
         with tempfile.TemporaryFile() as file:  # a file of its own for each run
@@ -235,8 +244,8 @@ class Program:
         The retry is said on standard error."""
         result = once()
         if self.emulated and gave_nothing(result):
-            print(f"run.py: {shlex.join(self.command)} gave nothing under the emulator; running "
-                  "it once more", file=sys.stderr, flush=True)
+            print(f"run.py: {shlex.join(self.command)} failed to run under the emulator; "
+                  "running it once more", file=sys.stderr, flush=True)
             result = once()
         return result
 
@@ -325,7 +334,7 @@ class Reader(How):
             return self.read_and_leave(data(before), data(after), taken)
 
         expected = Outcome(taken, self.program.text(stderr), status)
-        return compare(expected, self.program.retried(once, Outcome.gave_nothing))
+        return compare(expected, self.program.retried(once, Outcome.shows_emulator_failure))
 
     def read_and_leave(self, before, after, taken):
         read_end, write_end = os.pipe()
