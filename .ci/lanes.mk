@@ -15,9 +15,8 @@ unexport MAKEFLAGS
 werror = CXXFLAGS=-Werror LDFLAGS=-Wl,--fatal-warnings
 export DEB_CXXFLAGS_APPEND = -Werror
 export DEB_LDFLAGS_APPEND = -Wl,--fatal-warnings
-# Under CI=true the longest path comes first: autopkgtest's .deb, built on a quiet machine
-# without its tests; the other lanes then take the processors after autopkgtest itself.
-first = $(if $(filter true,$(CI)),autopkgtest.deb)
+# The longest path, sbuild's, takes the processors first; every other lane runs at the lowest
+# priority beside it.
 later = nice -n 19
 log = $(P)/log/$@.log
 run = >>$(log) 2>&1 || { cat $(log); exit 1; }
@@ -36,7 +35,6 @@ workflows = default clang asan memcheck mingw arm64 i686
 all: $(workflows) multi-config makefiles benchmark deb-amd64.checks deb-arm64.checks \
   deb-i386.checks reprotest zip-reprotest sbuild $(if $(filter true,$(CI)),autopkgtest)
 
-$(workflows) multi-config makefiles benchmark zip-reprotest: $(first)
 $(workflows):
 	$(werror) $(later) cmake --workflow --preset $@ $(run)
 	$(call passed,tests passed|Disabled|package: )
@@ -65,12 +63,12 @@ orig:
 	mk-origtargz --copy --directory $(P) build/dist/circle-rectangle-*.tar.gz $(run)
 	$(call passed)
 
-deb-amd64: orig $(first)
+deb-amd64: orig
 	$(clone_with_orig)
 	$(call deb,$(later)) $(run)
 	$(call passed,tests passed|building package)
 # Cross-built as Debian does, with dpkg-buildpackage's -a and debhelper's cross compiler.
-deb-arm64 deb-i386: deb-%: $(first)
+deb-arm64 deb-i386: deb-%:
 	$(clone)
 	export DEB_BUILD_OPTIONS=nocheck && $(call deb,$(later)) -B -a $* -Pcross,nocheck $(run)
 	$(call passed,building package)
@@ -124,22 +122,26 @@ else
 sbuild: orig
 	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run)
 	rm -rf $(P)/$@/circle-rectangle && chown -R $(U): $(P)/$@
-	cd $(P)/$@ && $(as_user) $(later) mmdebstrap --mode=unshare --variant=buildd bookworm \
+	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd bookworm \
 	  bookworm.tar $(run)
-	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) $(later) sbuild \
+	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) sbuild \
 	  --chroot-mode=unshare --chroot=$(P)/$@/bookworm.tar --dist=bookworm --no-run-lintian \
 	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) --verbose circle-rectangle_*.dsc \
 	  $(run)
 	$(call passed,tests passed|^Status:)
 endif
 
-# reprotest shows it the bytes of the .deb whose tests ran.
+# autopkgtest installs the .deb on this machine, and dpkg then runs man-db's trigger, during
+# which man-db is not configured: a dpkg-buildpackage that checks its build dependencies then
+# finds one missing. So it runs once every lane that builds a .deb here has ended. Its .deb is
+# built without the tests: reprotest shows that such a .deb is the bytes of the one whose tests
+# ran.
 autopkgtest.deb: orig
 	$(clone_with_orig)
-	export DEB_BUILD_OPTIONS=nocheck && $(call deb) --no-pre-clean $(run)
+	export DEB_BUILD_OPTIONS=nocheck && $(call deb,$(later)) --no-pre-clean $(run)
 	$(call passed)
-autopkgtest: autopkgtest.deb
+autopkgtest: autopkgtest.deb | deb-amd64 deb-arm64 deb-i386 reprotest
 	mkdir -m 755 $(P)/apt && touch $(P)/installed
-	TMPDIR=$(P)/apt autopkgtest $(P)/$</*.changes -- null $(run)
+	TMPDIR=$(P)/apt $(later) autopkgtest $(P)/$</*.changes -- null $(run)
 	dpkg -r circle-rectangle >/dev/null && rm $(P)/installed
 	$(call passed,^installed +PASS)
