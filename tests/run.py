@@ -238,12 +238,12 @@ class Program:
                 stdout = file.read()
             return Outcome(stdout, stderr, process.returncode)
 
-    def retried(self, once, gave_nothing):
+    def retried(self, once, emulator_failed):
         """once's result, or a second one's where the first shows a start that the emulator
-        failed, as it now and then does under load (gave_nothing says which results show it).
+        failed, as it now and then does under load (emulator_failed says which results show it).
         The retry is said on standard error."""
         result = once()
-        if self.emulated and gave_nothing(result):
+        if self.emulated and emulator_failed(result):
             print(f"run.py: {shlex.join(self.command)} failed to run under the emulator; "
                   "running it once more", file=sys.stderr, flush=True)
             result = once()
@@ -392,8 +392,11 @@ class Conversation:
     def __init__(self, written, problems):
         self.written, self.problems = written, problems
 
-    def gave_nothing(self):
-        return not self.written and bool(self.problems)
+    def shows_emulator_failure(self):
+        """Nothing written, or the loader's message among what came (Outcome's rule)."""
+        loader_failure = LOADER_FAILURE.decode()
+        return (not self.written and bool(self.problems)) or any(
+            loader_failure in problem for problem in self.problems)
 
 
 def last_line(written):
@@ -465,7 +468,7 @@ def live(program, steps, terminal):
     def once():
         return converse(program, steps, terminal)
 
-    return program.retried(once, Conversation.gave_nothing).problems
+    return program.retried(once, Conversation.shows_emulator_failure).problems
 
 
 class Dialogue(How):
