@@ -6,6 +6,20 @@
 # The programs, each of which names the others in its manual's SEE ALSO.
 set(CIRCLE_RECTANGLE_PROGRAMS circle rectangle)
 
+# The lint build (the clang preset) names its linters in CMAKE_CXX_CLANG_TIDY and
+# CMAKE_CXX_CPPCHECK, which then run on each source as it compiles: configure finds them, or
+# stops and names the Debian package, which has the program's name.
+foreach(linter IN ITEMS CMAKE_CXX_CLANG_TIDY CMAKE_CXX_CPPCHECK)
+  if(${linter})
+    list(GET ${linter} 0 linter_program)
+    find_program(${linter}_FOUND ${linter_program})
+    if(NOT ${linter}_FOUND)
+      message(FATAL_ERROR "The lint build runs ${linter_program}: install the Debian package "
+        "${linter_program}.")
+    endif()
+  endif()
+endforeach()
+
 if(WIN32)
   enable_language(RC)
   find_program(GROFF groff)
