@@ -2,7 +2,10 @@
 # emulator for the tests, which finds their loader and libraries in the compiler's root (-L).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+# The compiler, found before CMake looks for it (see find-tool.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/../find-tool.cmake)
+find_tool(ARM64_CXX aarch64-linux-gnu-g++ g++-aarch64-linux-gnu "The 64-bit ARM build needs")
+set(CMAKE_CXX_COMPILER ${ARM64_CXX})
 
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

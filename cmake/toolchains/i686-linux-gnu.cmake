@@ -4,7 +4,10 @@
 # through the compiler's own loader and libraries, so no 32-bit libraries need be installed.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
+# The compiler, found before CMake looks for it (see find-tool.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/../find-tool.cmake)
+find_tool(I686_CXX i686-linux-gnu-g++ g++-i686-linux-gnu "The 32-bit x86 build needs")
+set(CMAKE_CXX_COMPILER ${I686_CXX})
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu)

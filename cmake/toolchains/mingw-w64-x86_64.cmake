@@ -7,7 +7,10 @@
 # and NX_COMPAT.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-win32)
+# The compiler, found before CMake looks for it (see find-tool.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/../find-tool.cmake)
+find_tool(WINDOWS_CXX x86_64-w64-mingw32-g++-win32 g++-mingw-w64-x86-64-win32 "The Windows build needs")
+set(CMAKE_CXX_COMPILER ${WINDOWS_CXX})
 set(CMAKE_CXX_FLAGS_INIT "-fstack-protector-strong -D_FORTIFY_SOURCE=2")
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
