@@ -1,10 +1,8 @@
 # add_program(NAME DESCRIPTION): the program NAME from NAME/NAME.cpp, with what every program
 # here gets: C++17, the warnings, its install rule and its man page (NAME/NAME.1.in), which
 # speaks the platform's words; on Windows the man page rendered as the text file NAME.txt and
-# the .exe's version information, whose FileDescription is DESCRIPTION.
-#
-# The programs, each of which names the others in its manual's SEE ALSO.
-set(CIRCLE_RECTANGLE_PROGRAMS circle rectangle)
+# the .exe's version information, whose FileDescription is DESCRIPTION. Each manual names the
+# other programs of CIRCLE_RECTANGLE_PROGRAMS in its SEE ALSO.
 
 # The lint build (the clang preset) names its linters in CMAKE_CXX_CLANG_TIDY and
 # CMAKE_CXX_CPPCHECK, which then run on each source as it compiles: configure finds them, or
@@ -27,6 +25,7 @@ function(add_program name description)
   target_compile_options(${name} PRIVATE
     $<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic;-Wconversion>)
   install(TARGETS ${name})
+  set_target_properties(${name} PROPERTIES CIRCLE_RECTANGLE_DESCRIPTION "${description}")
 
   set(others ${CIRCLE_RECTANGLE_PROGRAMS})
   list(REMOVE_ITEM others ${name})

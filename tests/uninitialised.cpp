@@ -1,0 +1,11 @@
+// A program whose output depends on a value it never set, which memcheck must find: the memcheck
+// build's stand-in, which shows that its launcher fails a program with such a read.
+#include <iostream>
+#include <memory>
+
+int main()
+{
+    const std::unique_ptr<int[]> values(new int[1]); // never set
+    std::cout << (values[0] == 0 ? "zero\n" : "not zero\n");
+    return 0;
+}
