@@ -1,7 +1,7 @@
-# Linux programs for 32-bit x86 from Debian's cross compiler, with the float arithmetic in SSE2
-# rather than in x87's extended precision, which would print some areas wrong: they need a
-# processor with SSE2 (a Pentium 4 or newer). An x86-64 kernel runs them; the tests start them
-# through the compiler's own loader and libraries, so no 32-bit libraries need be installed.
+# Linux programs for 32-bit x86 from Debian's cross compiler, with the float arithmetic in SSE2,
+# not x87 (circle/circle.cpp says why): they need a processor with SSE2, a Pentium 4 or newer.
+# An x86-64 kernel runs them; the tests start them through the compiler's own loader and
+# libraries, so no 32-bit libraries need be installed.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 # The compiler, found before CMake looks for it (see find-tool.cmake).
