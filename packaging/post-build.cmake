@@ -5,7 +5,6 @@
 #   named as the zip, and nothing else;
 # - each .exe stripped (CPACK_STRIP_FILES), as objdump reads it: no symbol table.
 # CPack checks neither itself. tests/CMakeLists.txt's zip.refuses-* tests show that each fails.
-find_program(STRIP_NONDETERMINISM strip-nondeterminism REQUIRED)
 
 # cpack still copies out a package whose post-build script failed, with its .sha256, and only
 # its status says so: the package goes first, so that no zip is left that is not the release's.
@@ -17,7 +16,7 @@ endmacro()
 set(layout ${CPACK_CIRCLE_RECTANGLE_FILES} bin/)
 list(SORT layout)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-  execute_process(COMMAND ${STRIP_NONDETERMINISM} --type zip
+  execute_process(COMMAND ${CPACK_CIRCLE_RECTANGLE_STRIP_NONDETERMINISM} --type zip
     --timestamp ${CPACK_CIRCLE_RECTANGLE_TIME} ${package} COMMAND_ERROR_IS_FATAL ANY)
 
   execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${package} OUTPUT_VARIABLE members
