@@ -9,6 +9,9 @@
 # lane shows whole when one of them fails; a lane that passes reports one line, and the lines
 # of its log that say what ran.
 SHELL = /bin/bash
+# A recipe line of several commands stops at the first that fails, as a recipe of several lines
+# does (a lane that may skip is one shell line).
+.SHELLFLAGS = -ec
 .SILENT:
 # The lanes' tools run as from a shell: this make's -k, -O and job server are not theirs.
 unexport MAKEFLAGS
@@ -164,7 +167,8 @@ sbuild: orig
 	$(call skip_unless,getsubids $(U) && getsubids -g $(U),$(U) has no subordinate ids (no \
 	  /etc/subuid and /etc/subgid here?): sbuild needs them) \
 	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run); \
-	rm -rf $(P)/$@/circle-rectangle && chown -R $(U): $(P)/$@; \
+	rm -rf $(P)/$@/circle-rectangle; \
+	chown -R $(U): $(P)/$@; \
 	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd bookworm \
 	  bookworm.tar $(run); \
 	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) sbuild \
@@ -184,9 +188,11 @@ sbuild: orig
 autopkgtest-amd64 autopkgtest-i386: autopkgtest-%: deb-% deb-amd64 | $(debs) reprotest
 	$(call skip_unless,[ "$(CI)" = true ],it installs the .deb on this machine: CI=true asks for \
 	  that) \
-	mkdir -m 755 $(P)/$@ && touch $(P)/installed; \
+	mkdir -m 755 $(P)/$@; \
+	touch $(P)/installed; \
 	TMPDIR=$(P)/$@ $(later) autopkgtest -B $(P)/deb-$*/circle-rectangle_*_$*.deb \
 	  $(P)/deb-amd64/circle-rectangle_*.dsc -- null $(run); \
-	dpkg -r circle-rectangle >/dev/null && rm $(P)/installed; \
+	dpkg -r circle-rectangle >/dev/null; \
+	rm $(P)/installed; \
 	$(call passed,^[^ ]+ +PASS)
 autopkgtest-i386: | autopkgtest-amd64
