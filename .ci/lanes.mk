@@ -4,12 +4,25 @@
 #
 # P is CI's private folder (the lanes' clones, packages and logs), START the run's start in
 # seconds since the epoch, U the unprivileged user that .ci/run made for lintian and sbuild.
-# A lane's tools write into its log, P/log/LANE.log, which the lane shows whole when one of
-# them fails; a lane that passes reports one line, and the lines of its log that say what ran.
+# `make -s -f .ci/lanes.mk lanes` names the lanes, and `make -n -f .ci/lanes.mk` shows what each
+# runs, without running anything. A lane's tools write into its log, P/log/LANE.log, which the
+# lane shows whole when one of them fails; a lane that passes reports one line, and the lines
+# of its log that say what ran.
 SHELL = /bin/bash
+# A recipe line of several commands stops at the first that fails, as a recipe of several lines
+# does (a lane that may skip is one shell line).
+.SHELLFLAGS = -ec
 .SILENT:
 # The lanes' tools run as from a shell: this make's -k, -O and job server are not theirs.
 unexport MAKEFLAGS
+
+workflows = default clang asan memcheck mingw arm64 i686
+debs = deb-amd64 deb-arm64 deb-i386
+lanes = $(workflows) multi-config makefiles benchmark orig $(debs) $(debs:=.checks) reprotest \
+  zip-reprotest zip-after-failure sbuild autopkgtest-amd64 autopkgtest-i386
+all: $(lanes)
+lanes:
+	echo $(lanes)
 
 # Any compiler or linker warning fails the build it is in.
 werror = CXXFLAGS=-Werror LDFLAGS=-Wl,--fatal-warnings
@@ -20,9 +33,21 @@ export DEB_LDFLAGS_APPEND = -Wl,--fatal-warnings
 later = nice -n 19
 log = $(P)/log/$@.log
 run = >>$(log) 2>&1 || { cat $(log); exit 1; }
-# $(call passed,LINES): the lane's report, with the lines of its log that LINES matches.
+# $(call passed,LINES[,NOTE]): the lane's report, with the lines of its log that LINES matches,
+# and a note of what it left out.
 passed = $(if $(1),grep -E '$(1)' $(log) || true;) echo "ci: $@ passed at \
-  $$(($$(date +%s) - $(START))) s"
+  $$(($$(date +%s) - $(START))) s$(if $(2),$(comma) $(2))"
+comma = ,
+# $(call expect,ERE,WHAT): the lane fails, with its log, unless a line of its log matches ERE,
+# the line in which a tool says that WHAT ran and passed, so that a lane never reports a suite
+# that its tools did not run.
+expect = grep -Eq '$(1)' $(log) || { cat $(log); echo "ci: $@: its log does not show $(2)"; \
+  exit 1; }
+ctest_passed = ^100% tests passed, 0 tests failed out of [1-9]
+# $(call skip_unless,TEST,WHY) \ and the rest of the recipe on the same shell line: where the
+# shell command TEST fails, the lane reports that it skipped, and why, and stops there. The test
+# runs with the recipe, so that make -n runs none.
+skip_unless = if ! { $(1); } >/dev/null 2>&1; then echo "ci: $@ skipped: $(2)"; exit 0; fi;
 clone = mkdir $(P)/$@ && git clone -q . $(P)/$@/circle-rectangle
 clone_with_orig = $(clone) && cp $(P)/*.orig.tar.* $(P)/$@/
 deb = cd $(P)/$@/circle-rectangle && $(1) dpkg-buildpackage -us -uc -jauto
@@ -31,12 +56,9 @@ deb = cd $(P)/$@/circle-rectangle && $(1) dpkg-buildpackage -us -uc -jauto
 as_user = setpriv --reuid=$(U) --regid=$(U) --init-groups env HOME=$(P)/user/home \
   TMPDIR=$(P)/user/tmp USER=$(U) LOGNAME=$(U)
 
-workflows = default clang asan memcheck mingw arm64 i686
-all: $(workflows) multi-config makefiles benchmark deb-amd64.checks deb-arm64.checks \
-  deb-i386.checks reprotest zip-reprotest sbuild $(if $(filter true,$(CI)),autopkgtest)
-
 $(workflows):
 	$(werror) $(later) cmake --workflow --preset $@ $(run)
+	$(call expect,$(ctest_passed),ctest's run of the suite)
 	$(call passed,tests passed|Disabled|package: )
 
 # The suite as a user builds it without the presets, with the other generators: Ninja
@@ -66,6 +88,7 @@ orig:
 deb-amd64: orig
 	$(clone_with_orig)
 	$(call deb,$(later)) $(run)
+	$(call expect,$(ctest_passed),dh_auto_test's run of the suite)
 	$(call passed,tests passed|building package)
 # Cross-built as Debian does, with dpkg-buildpackage's -a and debhelper's cross compiler.
 deb-arm64 deb-i386: deb-%:
@@ -90,20 +113,43 @@ gnu_type_i386 = i686-linux-gnu
 
 # Built without their tests, whose timeouts do not run under reprotest's faked clock: the
 # source package and the .deb must be the very ones whose tests ran, its control build.
-variations = --variations=+all,-user_group,-domain_host
+# disorderfs, which makes reprotest's fileordering variation, mounts through /dev/fuse, which a
+# chroot lacks: there reprotest varies the rest, and the report says what it left out.
+variations = --variations=+all,-user_group,-domain_host$(if $(fuse),,$(comma)-fileordering)
+fuse = $(wildcard /dev/fuse)
+no_fuse = $(if $(fuse),,without fileordering: no /dev/fuse here (in a chroot?), which disorderfs \
+  needs)
 reprotest: deb-amd64
 	$(clone_with_orig) && mkdir -p $(P)/control/source-root
 	cd $(P)/deb-amd64 && cp *.dsc *.debian.tar.* *.deb $(P)/control/source-root/
 	cd $(P) && $(later) reprotest $(variations) --control-build $(P)/control -s $@ \
 	  'cd circle-rectangle && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -jauto' \
 	  '*.dsc *.debian.tar.* *.deb' $(run)
-	$(call passed,  \./)
+	$(call passed,  \./,$(no_fuse))
 zip-reprotest:
 	$(clone)
 	cd $(P) && $(later) reprotest $(variations) -s $@/circle-rectangle '$(werror) cmake --preset \
 	  mingw -DBUILD_TESTING=OFF && cmake --build --preset mingw && cpack --preset mingw' \
 	  'build/mingw/*.zip*' $(run)
-	$(call passed,  \./)
+	$(call passed,  \./,$(no_fuse))
+
+# The zip of a build folder whose first configure failed with the mingw compiler out of reach,
+# as on a system where it is not installed yet, then configured, built and packaged with it:
+# diffoscope finds it the same as the mingw lane's zip. The first PATH holds every program of
+# /usr/bin but the mingw toolchain's, so that configure fails for the compiler alone.
+zip-after-failure: mingw
+	$(clone) && mkdir $(P)/$@/bin && ln -s /usr/bin/* $(P)/$@/bin/
+	rm $(P)/$@/bin/x86_64-w64-mingw32-*
+	cd $(P)/$@/circle-rectangle && ! PATH=$(P)/$@/bin $(werror) cmake --preset mingw \
+	  -DBUILD_TESTING=OFF >>$(log) 2>&1 || { cat $(log); echo "ci: $@: configure went through" \
+	  "without the mingw toolchain"; exit 1; }
+	cd $(P)/$@/circle-rectangle && $(werror) $(later) cmake --preset mingw -DBUILD_TESTING=OFF \
+	  $(run)
+	cd $(P)/$@/circle-rectangle && $(later) cmake --build --preset mingw $(run)
+	cd $(P)/$@/circle-rectangle && $(later) cpack --preset mingw $(run)
+	diffoscope build/mingw/circle-rectangle-*.zip \
+	  $(P)/$@/circle-rectangle/build/mingw/circle-rectangle-*.zip $(run)
+	$(call passed)
 
 # Built as Debian's build daemons build it: by sbuild, as the unprivileged user U, in a minimal
 # bookworm chroot (the buildd variant: Essential and build-essential) that mmdebstrap makes
@@ -112,36 +158,41 @@ zip-reprotest:
 # above: the build has Debian's flags alone, as a build daemon's. The checks of the package are
 # the other lanes'.
 # A kernel refuses a user namespace to a process in a chroot, and sbuild's unshare mode needs
-# one: there the lane says it skipped, and why. The user gets the source package alone: the
-# clone's git objects are linked to those of the tree CI runs in, whose owner they keep.
-user_namespace := $(shell $(as_user) unshare --user true 2>/dev/null && echo yes)
-ifneq ($(user_namespace),yes)
-sbuild:
-	echo "ci: $@ skipped: no user namespace here (in a chroot?), which sbuild needs"
-else
+# one, and the user's subordinate ids: where either lacks, the lane says it skipped, and why.
+# The user gets the source package alone: the clone's git objects are linked to those of the
+# tree CI runs in, whose owner they keep.
 sbuild: orig
-	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run)
-	rm -rf $(P)/$@/circle-rectangle && chown -R $(U): $(P)/$@
+	$(call skip_unless,$(as_user) unshare --user true,no user namespace here (in a chroot?): \
+	  sbuild needs one) \
+	$(call skip_unless,getsubids $(U) && getsubids -g $(U),$(U) has no subordinate ids (no \
+	  /etc/subuid and /etc/subgid here?): sbuild needs them) \
+	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run); \
+	rm -rf $(P)/$@/circle-rectangle; \
+	chown -R $(U): $(P)/$@; \
 	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd bookworm \
-	  bookworm.tar $(run)
+	  bookworm.tar $(run); \
 	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) sbuild \
 	  --chroot-mode=unshare --chroot=$(P)/$@/bookworm.tar --dist=bookworm --no-run-lintian \
 	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) --verbose circle-rectangle_*.dsc \
-	  $(run)
+	  $(run); \
+	$(call expect,$(ctest_passed),the build's run of the suite); \
+	$(call expect,^Status: successful,sbuild's word that the build succeeded); \
 	$(call passed,tests passed|^Status:)
-endif
 
-# autopkgtest installs the .deb on this machine, and dpkg then runs man-db's trigger, during
+# autopkgtest installs a .deb on this machine, and dpkg then runs man-db's trigger, during
 # which man-db is not configured: a dpkg-buildpackage that checks its build dependencies then
-# finds one missing. So it runs once every lane that builds a .deb here has ended. Its .deb is
-# built without the tests: reprotest shows that such a .deb is the bytes of the one whose tests
-# ran.
-autopkgtest.deb: orig
-	$(clone_with_orig)
-	export DEB_BUILD_OPTIONS=nocheck && $(call deb,$(later)) --no-pre-clean $(run)
-	$(call passed)
-autopkgtest: autopkgtest.deb | deb-amd64 deb-arm64 deb-i386 reprotest
-	mkdir -m 755 $(P)/apt && touch $(P)/installed
-	TMPDIR=$(P)/apt $(later) autopkgtest $(P)/$</*.changes -- null $(run)
-	dpkg -r circle-rectangle >/dev/null && rm $(P)/installed
-	$(call passed,^installed +PASS)
+# finds one missing. So it runs once every lane that builds a .deb here has ended, under
+# CI=true alone, and one architecture after the other, since the two packages cannot be
+# installed at once. It tests the .deb of the architecture, the i386 one on this amd64 machine,
+# whose kernel runs i386 programs, with the tests of the source package.
+autopkgtest-amd64 autopkgtest-i386: autopkgtest-%: deb-% deb-amd64 | $(debs) reprotest
+	$(call skip_unless,[ "$(CI)" = true ],it installs the .deb on this machine: CI=true asks for \
+	  that) \
+	mkdir -m 755 $(P)/$@; \
+	touch $(P)/installed; \
+	TMPDIR=$(P)/$@ $(later) autopkgtest -B $(P)/deb-$*/circle-rectangle_*_$*.deb \
+	  $(P)/deb-amd64/circle-rectangle_*.dsc -- null $(run); \
+	dpkg -r circle-rectangle >/dev/null; \
+	rm $(P)/installed; \
+	$(call passed,^[^ ]+ +PASS)
+autopkgtest-i386: | autopkgtest-amd64
