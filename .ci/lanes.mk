@@ -28,8 +28,8 @@ lanes:
 werror = CXXFLAGS=-Werror LDFLAGS=-Wl,--fatal-warnings
 export DEB_CXXFLAGS_APPEND = -Werror
 export DEB_LDFLAGS_APPEND = -Wl,--fatal-warnings
-# The longest path, sbuild's, takes the processors first; every other lane runs at the lowest
-# priority beside it.
+# sbuild, the lane that takes longest alone, has the processors first; every other lane runs at
+# the lowest priority beside it.
 later = nice -n 19
 log = $(P)/log/$@.log
 run = >>$(log) 2>&1 || { cat $(log); exit 1; }
