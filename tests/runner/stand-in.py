@@ -11,6 +11,7 @@ refused, status 1. FAULTS below says what each fault does.
 
 import locale
 import os
+import signal
 import sys
 
 HEADING = "\n\n The sum and the product of two numbers :\n"
@@ -33,6 +34,7 @@ FAULTS = {
     "early-prompt": "the second prompt written with the first, before the first number is read",
     "reads-to-end": "it reads on to the end of its input before it answers",
     "lingers": "after its answer, it waits for the end of its input before it exits",
+    "hangs": "after its answer, it never ends",
 }
 WHITESPACE = b" \t\n\v\f\r"
 
@@ -148,6 +150,8 @@ def main():
     output.write(results)
     if fault == "lingers":
         given.read_to_end()
+    if fault == "hangs":
+        signal.pause()
 
     status = 0
     if given.failed:
