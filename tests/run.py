@@ -1,20 +1,24 @@
 #!/usr/bin/env python3
-"""run.py: the one runner of the tables of cases of circle and rectangle (circle.toml says how a
-table reads). It starts the program as a real process for every row and checks what it wrote on
-each stream, and its exit status, byte for byte.
+"""run.py: the one runner of the tables of cases (circle.toml says how a table reads, run.py
+--hows the ways of running one). It starts the program as a real process for every row and
+checks what it wrote on each stream, and its exit status, byte for byte.
 
-    run.py CASES --list
+    run.py CASES --list [--windows]
     run.py CASES [TABLE...] --program PATH [--emulator WORD]... [--launcher WORD]... [--windows]
            [--manual PAGE] [--readme README] [--build-dir DIR] [--config CONFIG] [--jobs N]
+           [--timeout SECONDS]
+    run.py --hows [--check-guide GUIDE]
 
---list prints the name of every table of CASES, one a line. Otherwise each TABLE named runs, or
-with none, every table that the options given let run (a how's "needs" below), each in the way
-its "how" names (HOWS below). --emulator words go before the program (wine, qemu) and bring the
-retry rule (Program.retried); --launcher words go after them (valgrind, a stand-in), without it.
---windows expects what a Windows program writes (CR LF) and what cmd shows. A failure names the
-row, the stream, and where expected and actual part; a table fails when it holds no row, or one
-that did not run. Exit status 0 when every check passed, 1 when one failed, 2 when the command
-line or CASES is wrong.
+--list prints the name of every table of CASES, one a line; with --windows, each table that
+cannot run for a Windows program says why after its name. Otherwise each TABLE named runs, or
+with none, every table that the options given let run, and those left out are named with the
+reason. Each runs in the way its "how" names. --emulator words go before the program (wine,
+qemu) and bring the retry rule (Run.emulator_failed); --launcher words go after them
+(valgrind), without it. --windows expects what a Windows program writes (CR LF) and what cmd
+shows. A failure names the row, the stream, and where expected and actual part; a table fails
+when it holds no row, or a row that made no check. --hows prints the table of hows in Markdown;
+with --check-guide it checks instead that GUIDE holds that table as it is. Exit status 0 when
+every check passed, 1 when one failed, 2 when the command line or CASES is wrong.
 """
 
 import argparse
@@ -46,6 +50,10 @@ STARTING = threading.Lock()
 MANIFEST = threading.Lock()
 DIFF_LINES = 12  # the most lines of a diff shown
 LINE_WIDTH = 300  # the most characters of a line of a diff shown
+# The program that shows what a locale makes of 1234.5, for the locale tables.
+LOCALE_CONTROL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "locale-control.py")
+# What glibc's dynamic loader writes when one of its own checks fails.
+LOADER_FAILURE = b"Inconsistency detected by ld.so: "
 
 
 def start(command, **popen):
@@ -59,6 +67,17 @@ def run_to_end(command, **popen):
     process = start(command, **popen)
     if process.wait(timeout=TIMEOUT) != 0:
         raise subprocess.CalledProcessError(process.returncode, command)
+
+
+def environment(settings):
+    """This process's environment without the user's locale and man settings (LANG, LANGUAGE,
+    LC_*, MAN*), with settings, a dict, added."""
+    env = {}
+    for key, value in os.environ.items():
+        if not key.startswith(("LC_", "MAN")) and key not in ("LANG", "LANGUAGE"):
+            env[key] = value
+    env.update(settings)
+    return env
 
 
 # What came, and how it differs from what was expected.
@@ -90,12 +109,14 @@ def shortened(line):
     return f"{line[:LINE_WIDTH]}... ({len(line)} characters)"
 
 
-def difference(what, expected, actual):
-    """A problem that shows where actual parts from expected: for bytes, the first byte that
-    differs and a diff of the two, line by line, the bytes escaped; for a number or a list, the
-    two."""
+def compare(what, expected, actual):
+    """The problems of a thing that is not the one expected, as a list: empty when it is. For
+    bytes, the problem shows where actual parts from expected: the first byte that differs and
+    a diff of the two, line by line, the bytes escaped; for anything else, the two."""
+    if actual == expected:
+        return []
     if not isinstance(expected, bytes) or not isinstance(actual, bytes):
-        return f"{what}: expected {expected!r}, got {actual!r}"
+        return [f"{what}: expected {expected!r}, got {actual!r}"]
     offset = 0
     while offset < min(len(expected), len(actual)) and expected[offset] == actual[offset]:
         offset += 1
@@ -106,47 +127,43 @@ def difference(what, expected, actual):
     shown = [shortened(line) for line in diff[:DIFF_LINES]]
     if len(diff) > DIFF_LINES:
         shown.append(f"... {len(diff) - DIFF_LINES} lines more")
-    return "\n".join([f"{what}: expected {len(expected)} bytes, got {len(actual)}; they part at "
-                      f"byte {offset}:"] + [f"  {line}" for line in shown])
+    return ["\n".join([f"{what}: expected {len(expected)} bytes, got {len(actual)}; they part "
+                       f"at byte {offset}:"] + [f"  {line}" for line in shown])]
 
 
-def differs(what, expected, actual):
-    """The problem of one thing that is not the one expected, as a list: empty when it is."""
-    if actual == expected:
-        return []
-    return [difference(what, expected, actual)]
+class Run:
+    """What a run of a program gave, whichever way it ran: what came on its standard output and
+    on its standard error (for a live dialogue, whose standard error comes with its standard
+    output, all that came, as stdout), its exit status (negative when a signal ended it, None
+    when it did not end), and the problems it met as it ran (it did not wait where it should,
+    or did not end)."""
 
-
-# What glibc's dynamic loader writes when one of its own checks fails.
-LOADER_FAILURE = b"Inconsistency detected by ld.so: "
-
-
-class Outcome:
-    """What a run gave: its standard output, its standard error and its exit status (negative
-    when a signal ended it, None when it did not end)."""
-
-    def __init__(self, stdout, stderr, status):
+    def __init__(self, stdout, stderr, status, problems=()):
         self.stdout, self.stderr, self.status = stdout, stderr, status
+        self.problems = list(problems)
 
-    def gave_nothing(self):
-        """No output at all, and no status of the program's own: a hang, or the emulator's
-        exit. A death by signal is the program's answer."""
-        return not self.stdout and not self.stderr and (self.status is None or self.status >= 0)
-
-    def shows_emulator_failure(self):
-        """Nothing given, or the message of the loader's own check failing as the emulator's
-        process ends (wine's, now and then under load), which no program of ours writes."""
-        return self.gave_nothing() or LOADER_FAILURE in self.stderr
-
-
-def compare(expected, actual):
-    """The problems of an Outcome that is not the one expected, a stream at a time."""
-    return (differs("stdout", expected.stdout, actual.stdout) +
-            differs("stderr", expected.stderr, actual.stderr) +
-            differs("status", expected.status, actual.status))
+    def emulator_failed(self):
+        """Whether the run shows the emulator failing, as wine now and then does under load,
+        rather than the program's answer: nothing came at all on any stream and no signal ended
+        it (a process that never started, or a hang), or the message of glibc's loader failing
+        one of its own checks came (as wine's process ends), which no program of ours writes.
+        Anything else, a wrong answer too, is the program's."""
+        nothing = (not self.stdout and not self.stderr and
+                   (self.status is None or self.status >= 0))
+        loader = LOADER_FAILURE in self.stdout or LOADER_FAILURE in self.stderr
+        return nothing or loader
 
 
-# The program, and how it runs.
+def check_run(expected, run):
+    """The problems of a Run that is not the one expected: those it met as it ran, then those of
+    each stream, then of its status."""
+    return (run.problems +
+            compare("stdout", expected.stdout, run.stdout) +
+            compare("stderr", expected.stderr, run.stderr) +
+            compare("status", expected.status, run.status))
+
+
+# The program, and the ways it runs.
 
 
 def capped(limit):
@@ -166,88 +183,226 @@ def ignore_sigpipe():
     signal.signal(signal.SIGPIPE, signal.SIG_IGN)
 
 
+def exit_status(child):
+    """The exit status of a pexpect child that has ended, negative when a signal ended it, as
+    Popen gives it."""
+    status = child.wait()
+    if status is None:  # pexpect.spawn's, where a signal ended it
+        return -child.signalstatus
+    return status
+
+
 class Program:
     """The program under test as it is started (the command: emulator words, launcher words,
-    the program), the emulator's words, the platform it is built for, and the texts of its case
-    file. emulated says whether the retry rule holds, by default when there is an emulator."""
+    the program), the emulator's words, the platform it is built for, the texts of its case
+    file and how long it may take (timeout, in seconds). Each way it runs gives a Run, under
+    one retry rule (retried); emulated says whether the rule holds, by default when there is
+    an emulator."""
 
-    def __init__(self, command, emulator=(), windows=False, cases=None, emulated=None):
+    def __init__(self, command, emulator=(), windows=False, cases=None, emulated=None,
+                 timeout=TIMEOUT):
         cases = cases or {}
         self.command = list(command)
         self.emulator = list(emulator)
         self.emulated = bool(emulator) if emulated is None else emulated
         self.windows = windows
+        self.timeout = timeout
         self.path = self.command[-1]
         self.name = os.path.splitext(os.path.basename(self.path))[0]
         self.newline = "\r\n" if windows else "\n"
         self.prompts = cases.get("prompts", [])
         self.texts = {}
-        for key in ("heading", "results", "read", "write"):
-            self.texts[key] = cases.get(key, "")
+        for key in TEXTS:
+            if key != "prompts":
+                self.texts[key] = cases.get(key, "")
         for n, prompt in enumerate(self.prompts, 1):
             self.texts[f"prompt{n}"] = prompt
         self.texts["asked"] = self.texts["heading"] + "".join(self.prompts)
 
-    def text(self, template, newline=None):
-        """The bytes a template stands for (a string, or a list of its lines): each {NAME} the
+    def expand(self, template):
+        """The text a template stands for (a string, or a list of its lines): each {NAME} the
         case file's text of that name, {results:FIRST,SECOND} its results with the two filled
-        in, and each "\\n" what the platform writes for it, or newline."""
+        in."""
         if isinstance(template, list):
             template = "".join(f"{line}\n" for line in template)
 
-        def expand(match):
+        def filled(match):
             name, fields = match[1], match[2]
             if fields is None:
                 return self.texts[name]
             return self.texts[name].format(*fields.split(","))
 
-        text = re.sub(r"\{(\w+)(?::([^{}]*))?\}", expand, template)
-        return data(text.replace("\n", newline or self.newline))
+        return re.sub(r"\{(\w+)(?::([^{}]*))?\}", filled, template)
+
+    def text(self, template):
+        """The bytes a template stands for (expand), each "\\n" what the platform writes for
+        it."""
+        return data(self.expand(template).replace("\n", self.newline))
+
+    def retried(self, once):
+        """once's Run, or under an emulator, where that Run shows the emulator failing
+        (Run.emulator_failed), a second one's. The retry is said on standard error."""
+        run = once()
+        if self.emulated and run.emulator_failed():
+            print(f"run.py: {shlex.join(self.command)} failed to run under the emulator; "
+                  "running it once more", file=sys.stderr, flush=True)
+            run = once()
+        return run
 
     def run(self, stdin=b"", redirections="", args=(), limit=None, env=None, cwd=None):
-        """Runs the program to its end, with its streams pipes, or as the shell's redirections
-        leave them, or its standard output a file that takes limit bytes; an Outcome."""
+        """Runs the program to its end, its input stdin, with its streams pipes, or as the
+        shell's redirections leave them, or its standard output a file that takes limit
+        bytes; a Run."""
         command = self.command + list(args)
         if redirections:
             command = ["sh", "-c", f'exec "$@" {redirections}', "sh"] + command
 
         def once():
-            return self.run_once(command, stdin, limit, env, cwd)
-
-        return self.retried(once, Outcome.shows_emulator_failure)
-
-    def run_once(self, command, stdin, limit, env, cwd):
-        with tempfile.TemporaryFile() as file:  # a file of its own for each run
             if limit is None:
-                process = start(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=env, cwd=cwd)
-            else:
-                process = start(command, stdin=subprocess.PIPE, stdout=file,
-                                stderr=subprocess.PIPE, env=env, cwd=cwd,
-                                preexec_fn=capped(limit))
+                return self.communicate(command, stdin, subprocess.PIPE, env=env, cwd=cwd)
+            with tempfile.TemporaryFile() as file:  # a file of its own for each run
+                run = self.communicate(command, stdin, file, env=env, cwd=cwd,
+                                       preexec_fn=capped(limit))
+                file.seek(0)
+                return Run(file.read(), run.stderr, run.status, run.problems)
+
+        return self.retried(once)
+
+    def communicate(self, command, stdin, stdout, **popen):
+        """Starts a command, gives it stdin and waits for its end; a Run. Its standard output
+        goes to stdout, a pipe or a file (whose bytes the Run leaves out)."""
+        process = start(command, stdin=subprocess.PIPE, stdout=stdout, stderr=subprocess.PIPE,
+                        **popen)
+        try:
+            out, err = process.communicate(stdin, timeout=self.timeout)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            out, err = process.communicate()
+            return Run(out or b"", err, None, [f"it did not end within {self.timeout:g} s"])
+        return Run(out or b"", err, process.returncode)
+
+    def read_and_leave(self, before, after, taken):
+        """Runs the program with a reader of its standard output that takes the bytes of taken
+        (as many as come, within the timeout), then leaves; the program gets before as its
+        input at once, and after once the reader has left. A reader that takes nothing leaves
+        before the program starts. A Run, whose stdout is what the reader took."""
+
+        def once():
+            return self.read_and_leave_once(before, after, len(taken))
+
+        return self.retried(once)
+
+    def read_and_leave_once(self, before, after, size):
+        read_end, write_end = os.pipe()
+        if not size:
+            os.close(read_end)
+        process = start(self.command, stdin=subprocess.PIPE, stdout=write_end,
+                        stderr=subprocess.PIPE, preexec_fn=ignore_sigpipe)
+        os.close(write_end)
+        try:
+            process.stdin.write(before)
+            process.stdin.flush()
+            got = b""
+            while len(got) < size:
+                readable, _, _ = select.select([read_end], [], [], self.timeout)
+                if not readable:
+                    break
+                chunk = os.read(read_end, size - len(got))
+                if not chunk:
+                    break
+                got += chunk
+            if size:
+                with STARTING:  # so that no process starting holds a copy of the pipe's end
+                    os.close(read_end)
             try:
-                stdout, stderr = process.communicate(stdin, timeout=TIMEOUT)
+                _, stderr = process.communicate(after, timeout=self.timeout)
             except subprocess.TimeoutExpired:
                 process.kill()
-                stdout, stderr = process.communicate()
-                if not self.emulated or stdout or stderr:
-                    raise
-                return Outcome(b"", b"", None)
-            if limit is not None:
-                file.seek(0)
-                stdout = file.read()
-            return Outcome(stdout, stderr, process.returncode)
+                _, stderr = process.communicate()
+                return Run(got, stderr, None, [f"it did not end within {self.timeout:g} s"])
+            return Run(got, stderr, process.returncode)
+        finally:
+            process.kill()
 
-    def retried(self, once, emulator_failed):
-        """once's result, or a second one's where the first shows a start that the emulator
-        failed, as it now and then does under load (emulator_failed says which results show it).
-        The retry is said on standard error."""
-        result = once()
-        if self.emulated and emulator_failed(result):
-            print(f"run.py: {shlex.join(self.command)} failed to run under the emulator; "
-                  "running it once more", file=sys.stderr, flush=True)
-            result = once()
-        return result
+    def converse(self, steps, terminal):
+        """Runs a live dialogue, whose steps, bytes, alternate what the program writes and what
+        is then typed, through pipes (standard error with standard output) or at a
+        pseudo-terminal: before each typing, once the program has written what it should, it
+        must wait there, quiet; after the last output it must end at once, its input still
+        open. A Run, whose stdout is all that came."""
+
+        def once():
+            return self.converse_once(steps, terminal)
+
+        return self.retried(once)
+
+    def converse_once(self, steps, terminal):
+        with STARTING:  # both return once the program has started
+            if terminal:
+                child = pexpect.spawn(self.command[0], self.command[1:], timeout=self.timeout)
+            else:
+                child = pexpect.popen_spawn.PopenSpawn(self.command, timeout=self.timeout)
+        came, problems, ended = b"", [], False
+        try:
+            for n, step in enumerate(steps):
+                if n % 2 == 0:  # what the program writes
+                    if not step:
+                        continue
+                    found = child.expect_exact([step, pexpect.EOF, pexpect.TIMEOUT])
+                    came += child.before
+                    if found == 0:
+                        came += step
+                        continue
+                    ended = found == 1
+                    if found == 2:
+                        problems.append(f"it wrote nothing more for {self.timeout:g} s")
+                    break
+                # what is typed: once the program has written, it must be waiting for it, quiet
+                if came:
+                    found = child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET)
+                    came += child.before
+                    ended = found == 1
+                    if ended or child.before:
+                        problems.append(f"it did not wait for '{escaped(step)}' to be typed")
+                        break
+                child.send(step)
+            else:
+                ended = child.expect([pexpect.EOF, pexpect.TIMEOUT]) == 0
+                came += child.before
+                if not ended:
+                    problems.append(f"it did not end within {self.timeout:g} s")
+            status = exit_status(child) if ended else None
+        finally:
+            if terminal:
+                child.close(force=True)
+            else:
+                if child.proc.poll() is None:
+                    child.kill(signal.SIGKILL)
+                child.proc.wait()
+                child.proc.stdin.close()
+        return Run(came, b"", status, problems)
+
+
+def check_answer(program, stdin, first, second, args=(), env=None):
+    """The problems of a run through pipes that should ask, then answer with the two results,
+    with nothing on standard error and status 0."""
+    expected = Run(program.text(f"{{asked}}{{results:{first},{second}}}"), b"", 0)
+    return check_run(expected, program.run(stdin, args=args, env=env))
+
+
+def check_dialogue(program, parts, terminal):
+    """The problems of a live dialogue (Program.converse) whose parts, bytes, alternate what the
+    program should write and what is then typed: each "\\n" written is CR LF at a terminal, and
+    what the platform writes for it through pipes; what is typed goes as it is. The program
+    must write nothing else and exit 0."""
+    newline = b"\r\n" if terminal else program.newline.encode()
+    steps, written = [], b""
+    for n, part in enumerate(parts):
+        if n % 2 == 0:
+            part = part.replace(b"\n", newline)
+            written += part
+        steps.append(part)
+    return check_run(Run(written, b"", 0), program.converse(steps, terminal))
 
 
 # The checks of a table, and the ways of running one.
@@ -265,25 +420,54 @@ class Check:
     def problems(self):
         try:
             return self.test(*self.arguments)
-        except Exception as error:  # a run that timed out, a file that is not there
+        except Exception as error:  # a program that is not there, a file that cannot be read
             return [f"{type(error).__name__}: {error}"]
 
 
-def problem(text):
-    """The test of a check that fails as it is made: its one problem is text."""
-    return [text]
+class Unmade(Check):
+    """A check that could not be made as the table asks (a manual without its table of inputs):
+    it fails, its one problem the reason."""
+
+    def __init__(self, row, label, reason):
+        super().__init__(row, label, None)
+        self.reason = reason
+
+    def problems(self):
+        return [self.reason]
+
+
+class Key:
+    """A key that a how's tables take beyond "how": its name, what it holds, and whether a
+    table must have it."""
+
+    def __init__(self, name, holds, required=True):
+        self.name, self.holds, self.required = name, holds, required
 
 
 class How:
-    """A way of running a table: the checks of its rows. needs names the options it cannot run
-    without; rows are what its checks must cover, the table's "rows" unless the how finds its
-    rows elsewhere (a manual). A how whose rows give one check each says how in check(row)."""
+    """A way of running a table, which makes the checks of its rows. Each how declares the
+    columns of its rows (none where it finds its rows elsewhere, in a manual, and takes no
+    "rows"), the keys its tables take, the options it needs (by name, OPTIONS), and why it
+    cannot run for a Windows program, where it cannot. Its docstring says what it runs, for
+    the table of hows (run.py --hows). A how whose rows give one check each says how in
+    check(row)."""
 
+    columns = ()
+    keys = ()
     needs = ("program",)
+    not_for_windows = ""
 
     def __init__(self, program, table, options):
         self.program, self.table, self.options = program, table, options
         self.rows = table.get("rows", [])
+
+    @classmethod
+    def table_keys(cls):
+        """Every key its tables take beyond "how": "rows" where it has columns, then its own."""
+        keys = []
+        if cls.columns:
+            keys.append(Key("rows", "the rows, each a list of the columns"))
+        return keys + list(cls.keys)
 
     def checks(self):
         return [Check(n, self.label(row), self.check, row) for n, row in enumerate(self.rows)]
@@ -293,81 +477,56 @@ class How:
 
 
 class Streams(How):
-    """Rows [redirections, input, stdout, stderr, status]: the program's streams as the shell's
-    redirections leave them; stdout and stderr are what reaches the test's pipes."""
+    """The program with its streams as the shell's redirections leave them (none: pipes):
+    stdout and stderr are what reaches the test's pipes, each compared whole, with the exit
+    status."""
+
+    columns = ("redirections", "input", "stdout", "stderr", "status")
 
     def label(self, row):
         return row[0] or "a pipe"
 
     def check(self, row):
         redirections, stdin, stdout, stderr, status = row
-        expected = Outcome(self.program.text(stdout), self.program.text(stderr), status)
-        return compare(expected, self.program.run(data(stdin), redirections=redirections))
-
-
-def answer(program, stdin, first, second, args=(), env=None):
-    """The problems of a run through pipes that should ask, then answer with the two results,
-    with nothing on standard error and status 0."""
-    expected = Outcome(program.text(f"{{asked}}{{results:{first},{second}}}"), b"", 0)
-    return compare(expected, program.run(stdin, args=args, env=env))
+        expected = Run(self.program.text(stdout), self.program.text(stderr), status)
+        return check_run(expected, self.program.run(data(stdin), redirections=redirections))
 
 
 class Pipe(How):
-    """Rows [input, first result, second result, name] through pipes: {asked}{results}, nothing on
-    standard error, status 0; the table's args, if any, after the program."""
+    """The program through pipes, the table's args after it: it must ask ({asked}), then
+    answer with the row's two results ({results:FIRST,SECOND}), write nothing on standard
+    error and exit 0."""
+
+    columns = ("input", "first result", "second result", "what it shows")
+    keys = (Key("args", "the words after the program, a list", required=False),)
 
     def check(self, row):
         stdin, first, second, _ = row
-        return answer(self.program, data(stdin), first, second, args=self.table.get("args", ()))
+        return check_answer(self.program, data(stdin), first, second,
+                            args=self.table.get("args", ()))
 
 
 class Reader(How):
-    """Rows [input before, input after, what the reader takes, stderr, status, name]: a reader
-    of standard output takes what it is shown, then leaves; the program then gets the rest of
-    its input. A reader that takes nothing has left before the program starts."""
+    """A reader of standard output takes what it is shown, then leaves (one that takes nothing
+    has left before the program starts); the program then gets the rest of its input, and its
+    standard error and exit status are compared."""
+
+    columns = ("input before", "input after", "what the reader takes", "stderr", "status",
+               "what it shows")
 
     def check(self, row):
         before, after, taken, stderr, status, _ = row
         taken = self.program.text(taken)
-
-        def once():
-            return self.read_and_leave(data(before), data(after), taken)
-
-        expected = Outcome(taken, self.program.text(stderr), status)
-        return compare(expected, self.program.retried(once, Outcome.shows_emulator_failure))
-
-    def read_and_leave(self, before, after, taken):
-        read_end, write_end = os.pipe()
-        if not taken:
-            os.close(read_end)
-        process = start(self.program.command, stdin=subprocess.PIPE, stdout=write_end,
-                        stderr=subprocess.PIPE, preexec_fn=ignore_sigpipe)
-        os.close(write_end)
-        try:
-            process.stdin.write(before)
-            process.stdin.flush()
-            got = b""
-            while len(got) < len(taken):
-                readable, _, _ = select.select([read_end], [], [], TIMEOUT)
-                if not readable:
-                    break
-                chunk = os.read(read_end, len(taken) - len(got))
-                if not chunk:
-                    break
-                got += chunk
-            if taken:
-                with STARTING:  # so that no process starting holds a copy of the pipe's end
-                    os.close(read_end)
-            _, stderr = process.communicate(after, timeout=TIMEOUT)
-            return Outcome(got, stderr, process.returncode)
-        finally:
-            process.kill()
+        expected = Run(taken, self.program.text(stderr), status)
+        return check_run(expected, self.program.read_and_leave(data(before), data(after), taken))
 
 
 class Cut(How):
-    """Rows [input, the whole stdout]: standard output a file that takes N bytes, for every N
-    from 0 to the whole. The file holds the first N; when they are not the whole, the failed
-    write is reported, status 1, whichever write met the limit."""
+    """Standard output a file that takes N bytes, for every N from 0 to the whole: the file
+    holds the first N, and when they are not the whole, the failed write is reported ({write}),
+    status 1, whichever write met the limit; with room for all, the run is clean."""
+
+    columns = ("input", "the whole stdout")
 
     def checks(self):
         checks = []
@@ -380,147 +539,49 @@ class Cut(How):
 
     def check_size(self, stdin, whole, limit):
         if limit < len(whole):
-            expected = Outcome(whole[:limit], self.program.text("{write}"), 1)
+            expected = Run(whole[:limit], self.program.text("{write}"), 1)
         else:
-            expected = Outcome(whole, b"", 0)
-        return compare(expected, self.program.run(stdin, limit=limit))
-
-
-class Conversation:
-    """What a live dialogue gave: what the program wrote as it should, then the problems."""
-
-    def __init__(self, written, problems):
-        self.written, self.problems = written, problems
-
-    def shows_emulator_failure(self):
-        """Nothing written, or the loader's message among what came (Outcome's rule)."""
-        loader_failure = LOADER_FAILURE.decode()
-        return (not self.written and bool(self.problems)) or any(
-            loader_failure in problem for problem in self.problems)
-
-
-def last_line(written):
-    """The end of what a program wrote, for a message: its last line, escaped."""
-    return escaped(written.rstrip(b"\n").rpartition(b"\n")[2][-60:])
-
-
-def converse(program, steps, terminal):
-    """Runs a dialogue whose steps, bytes, alternate what the program writes and what is then
-    typed: before each typing, once the program has written what it should, it must wait, and
-    after the last output it must exit 0 at once, its input still open. Through pipes, where
-    standard error comes with standard output, or at a pseudo-terminal. A Conversation."""
-    with STARTING:  # both return once the program has started
-        if terminal:
-            child = pexpect.spawn(shlex.join(program.command), timeout=TIMEOUT)
-        else:
-            child = pexpect.popen_spawn.PopenSpawn(program.command, timeout=TIMEOUT)
-    written = b""
-    try:
-        for n, step in enumerate(steps):
-            if n % 2 == 0:  # what the program writes
-                if not step:
-                    continue
-                found = child.expect_exact([step, pexpect.EOF, pexpect.TIMEOUT])
-                if found == 0 and not child.before:
-                    written += step
-                    continue
-                came = written + child.before
-                if found == 0:
-                    came += step
-                problems = [difference("output", written + step, came)]
-                if found == 1:
-                    problems.append("then it ended")
-                if found == 2:
-                    problems.append(f"then it wrote nothing for {TIMEOUT} s")
-                return Conversation(written, problems)
-            # what is typed: once the program has written, it must be waiting for it, quiet
-            if written:
-                ended = child.expect([pexpect.TIMEOUT, pexpect.EOF], timeout=QUIET) == 1
-                if ended or child.before:
-                    what = []
-                    if child.before:
-                        what.append(f"it wrote '{escaped(child.before)}'")
-                    if ended:
-                        what.append("it ended")
-                    return Conversation(written, [
-                        f"after '{last_line(written)}', where it should wait for "
-                        f"'{escaped(step)}' to be typed, {' and '.join(what)}"])
-            child.send(step)
-        ended = child.expect([pexpect.EOF, pexpect.TIMEOUT]) == 0
-        if not ended or child.before:
-            what = []
-            if child.before:
-                what.append(f"it wrote '{escaped(child.before)}'")
-            if not ended:
-                what.append(f"it did not end within {TIMEOUT} s")
-            return Conversation(written, [f"after '{last_line(written)}', {' and '.join(what)}"])
-        return Conversation(written, differs("status", 0, child.wait()))
-    finally:
-        if terminal:
-            child.close(force=True)
-        elif child.proc.poll() is None:
-            child.kill(signal.SIGKILL)
-
-
-def live(program, steps, terminal):
-    """The problems of a dialogue (converse), run once more where the emulator failed it."""
-
-    def once():
-        return converse(program, steps, terminal)
-
-    return program.retried(once, Conversation.shows_emulator_failure).problems
+            expected = Run(whole, b"", 0)
+        return check_run(expected, self.program.run(stdin, limit=limit))
 
 
 class Dialogue(How):
-    """Rows [[output, typed, output...], name]: a live dialogue through pipes, where standard
-    output is fully buffered, so that only a flush shows a prompt."""
+    """A live dialogue through pipes, standard error with standard output, the parts
+    alternating what the program writes and what is then typed: before each typing, once the
+    program has written what it should, it must wait, quiet; after the last output it must
+    exit 0 at once, its input still open."""
 
+    columns = ("[output, typed, output...]", "what it shows")
     terminal = False
 
     def check(self, row):
-        # A pseudo-terminal shows each "\n" written as CR LF.
-        newline = "\r\n" if self.terminal else None
-        steps = []
-        for n, step in enumerate(row[0]):
-            if n % 2 == 0:
-                steps.append(self.program.text(step, newline))
-            else:
-                steps.append(data(step))
-        return live(self.program, steps, self.terminal)
+        parts = [data(self.program.expand(part)) for part in row[0]]
+        return check_dialogue(self.program, parts, self.terminal)
 
 
 class Terminal(Dialogue):
-    """Rows [[output, typed, output...], name]: a live dialogue at a pseudo-terminal, which
-    echoes what is typed and shows each "\\n" as CR LF."""
+    """As dialogue, at a pseudo-terminal, which echoes what is typed and shows each newline
+    written as CR LF."""
 
+    not_for_windows = "wine at a Linux terminal writes control sequences of its own"
     terminal = True
 
 
 class Locale(How):
-    """Rows as a pipe's [input, first result, second result, name], under each of the table's
-    locales [ASSIGNMENT, control], made here with localedef from Debian's locale sources: under
-    each, a control first shows what the locale makes of 1234.5, so that a locale not in
-    effect shows."""
+    """As pipe, under each of the table's locales, which the runner makes with localedef from
+    the system's locale sources: under each, locale-control.py first shows what the locale
+    makes of 1234.5, so that a locale not in effect shows."""
 
-    CONTROL = ("import locale\n"
-               "try:\n"
-               "    locale.setlocale(locale.LC_ALL, '')\n"
-               "except locale.Error:\n"
-               "    print('no such locale')\n"
-               "else:\n"
-               "    print(locale.format_string('%.1f', 1234.5, grouping=True))\n")
+    columns = ("input", "first result", "second result", "what it shows")
+    keys = (Key("locales", "a list of [ASSIGNMENT, what the control shows], as "
+                           "[\"LC_ALL=de_DE.UTF-8\", \"1.234,5\"]"),)
 
     def checks(self):
         making, checks = [], []
         for assignment, shown in self.table["locales"]:
             variable, _, name = assignment.partition("=")
             language, _, charset = name.partition(".")
-            env = {}
-            for key, value in os.environ.items():
-                if not key.startswith("LC_") and key not in ("LANG", "LANGUAGE"):
-                    env[key] = value
-            env[variable] = name
-            env["LOCPATH"] = self.options.scratch
+            env = environment({variable: name, "LOCPATH": self.options.scratch})
             # A locale that has no source (xx_XX) is not made, and its control says so.
             making.append(start(["localedef", "-i", language, "-f", charset,
                                  os.path.join(self.options.scratch, name)],
@@ -533,12 +594,12 @@ class Locale(How):
         return checks
 
     def control(self, env, shown):
-        ran = Program([sys.executable, "-c", self.CONTROL]).run(env=env)
-        return differs("the control's stdout", f"{shown}\n".encode(), ran.stdout)
+        expected = Run(f"{shown}\n".encode(), b"", 0)
+        return check_run(expected, Program([sys.executable, LOCALE_CONTROL]).run(env=env))
 
     def check(self, row, env):
         stdin, first, second, _ = row
-        return answer(self.program, data(stdin), first, second, env=env)
+        return check_answer(self.program, data(stdin), first, second, env=env)
 
 
 # The examples of a manual or README, run as they stand.
@@ -580,68 +641,66 @@ class Example:
 
 
 def check_example(program, example):
-    """An example with a pipe runs at the platform's shell; one of the program alone is a
-    session."""
+    """The problems of an example: one with a pipe runs at the platform's shell; one of the
+    program alone is a session."""
     if "|" in example.command:
-        expected = Outcome(example.shown.replace("\n", program.newline).encode(), b"", 0)
-        return example.problems + compare(expected, shell(program, example.command))
-    return example.problems + session(program, example.shown)
+        expected = Run(example.shown.replace("\n", program.newline).encode(), b"", 0)
+        return example.problems + check_run(expected, shell(program, example.command))
+    return example.problems + check_session(program, example.shown)
 
 
 def shell(program, command):
     """Runs a command line at the platform's shell: at sh, with the program's command for its
     name; at cmd, under the emulator, in a folder laid out as the zip, its bin holding the
-    program."""
+    program. A Run."""
     if not program.windows:
 
         def started(match):  # a function, so that a backslash of the path stays one
             return shlex.join(program.command)
 
         line = re.sub(rf"\b{re.escape(program.name)}\b", started, command)
-        return Program(["sh", "-c", line], program.emulator).run()
+        return Program(["sh", "-c", line], program.emulator, timeout=program.timeout).run()
     with tempfile.TemporaryDirectory() as folder:
         os.mkdir(os.path.join(folder, "bin"))
         shutil.copy(program.path, os.path.join(folder, "bin"))
-        return Program(program.emulator + ["cmd", "/c", command], program.emulator).run(cwd=folder)
+        return Program(program.emulator + ["cmd", "/c", command], program.emulator,
+                       timeout=program.timeout).run(cwd=folder)
 
 
-def session(program, shown):
+def check_session(program, shown):
     """The problems of a session of the program alone, as a screen shows it: what follows each
     prompt on its line is typed. At a terminal on Linux; on Windows, where the console echoes
     what is typed, the typed lines go through a pipe, and each goes back after its prompt."""
-    steps, rest = [], shown
+    parts, rest = [], shown
     for prompt in program.prompts:
         before, found, after = rest.partition(prompt)
         if not found:
             return [f"no prompt '{escaped(data(prompt))}' in the session"]
         typed, _, rest = after.partition("\n")
-        steps += [before + prompt, typed + "\n"]
+        parts += [before + prompt, typed + "\n"]
         rest = f"{typed}\n{rest}"  # the terminal's echo of the typed line
+    parts.append(rest)
     if not program.windows:
-        terminal_steps = []
-        for n, step in enumerate(steps + [rest]):
-            if n % 2 == 0:
-                terminal_steps.append(step.replace("\n", "\r\n").encode())
-            else:
-                terminal_steps.append(step.encode())
-        return live(program, terminal_steps, terminal=True)
-    typed_lines = steps[1::2]
+        return check_dialogue(program, [part.encode() for part in parts], terminal=True)
+    typed_lines = parts[1::2]
     ran = program.run("".join(typed_lines).encode())
     screen = ran.stdout
     for prompt, typed in zip(program.prompts, typed_lines):
         screen = screen.replace(program.text(prompt), program.text(prompt + typed), 1)
-    expected = Outcome(shown.replace("\n", program.newline).encode(), b"", 0)
-    return compare(expected, Outcome(screen, ran.stderr, ran.status))
+    expected = Run(shown.replace("\n", program.newline).encode(), b"", 0)
+    return check_run(expected, Run(screen, ran.stderr, ran.status, ran.problems))
 
 
 class Manual(How):
-    """The manual as a user reads it: on Linux the page (--manual: the build's NAME.1, or an
-    installed NAME.1.gz) as man renders it at 80 columns, on Windows the text the build made of
-    it (NAME.txt, CR LF). Its rows are every row of its table of inputs, run through a pipe,
-    and every example, each a run of lines marked by a bar at the left."""
+    """The manual as a user reads it, on Linux the page (--manual: NAME.1, or an installed
+    NAME.1.gz) as man renders it at 80 columns, on Windows the text file (NAME.txt, CR LF):
+    every row of its table of inputs (the lines after the one of the headings, to a blank
+    line, the columns apart by two spaces or more), as pipe, and every example, each a run of
+    lines marked by a bar at the left. It fails when man warns."""
 
+    keys = (Key("headings", "the words of the line that heads the manual's table of inputs, "
+                            "a list"),)
     needs = ("program", "manual")
-    HEADINGS = (["input", "area", "circumference"], ["input", "area", "perimeter"])
 
     def checks(self):
         lines = self.screen()
@@ -656,10 +715,10 @@ class Manual(How):
         for n, example in enumerate(examples, len(inputs or [])):
             checks.append(Check(n, example.command, check_example, self.program, example))
         if inputs is None:
-            checks.append(Check(None, "the table of inputs", problem, "no line with the words "
-                                f"{' or '.join(' '.join(words) for words in self.HEADINGS)}"))
+            checks.append(Unmade(None, "the table of inputs", "no line with the words "
+                                 f"{' '.join(self.table['headings'])}"))
         if not examples:
-            checks.append(Check(None, "the examples", problem, "no line marked by a bar"))
+            checks.append(Unmade(None, "the examples", "no line marked by a bar"))
         return checks
 
     def screen(self):
@@ -668,13 +727,9 @@ class Manual(How):
             with open(self.options.manual, encoding="utf-8", newline="") as f:  # CR LF kept
                 return f.read().split("\r\n")
         # A locale that any system has, and none of the user's settings of man: MANWIDTH only.
-        env = {}
-        for key, value in os.environ.items():
-            if not key.startswith(("LC_", "MAN")) and key not in ("LANG", "LANGUAGE"):
-                env[key] = value
-        env.update(LC_ALL="C.UTF-8", MANWIDTH="80")
         man = start(["man", "-l", self.options.manual], stdin=subprocess.DEVNULL,
-                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    env=environment({"LC_ALL": "C.UTF-8", "MANWIDTH": "80"}))
         stdout, stderr = man.communicate(timeout=TIMEOUT)
         if man.returncode != 0 or stderr:
             raise RuntimeError(f"man -l {self.options.manual} exited {man.returncode}: "
@@ -685,7 +740,7 @@ class Manual(How):
         """The rows of the table of inputs: the lines after its heading, to the next blank line;
         None when there is no heading."""
         for at, line in enumerate(lines):
-            if line.split() in self.HEADINGS:
+            if line.split() == self.table["headings"]:
                 rows = []
                 for row in lines[at + 1:]:
                     if not row.strip():
@@ -714,31 +769,36 @@ class Manual(How):
         if len(columns) != 3:
             return [f"the row {columns!r} is not three columns apart by two spaces or more"]
         stdin, first, second = columns
-        return answer(self.program, data(f"{stdin}\n"), first, second)
+        return check_answer(self.program, data(f"{stdin}\n"), first, second)
 
 
 class Readme(How):
-    """README.md's code blocks that begin with the program typed at a shell prompt, each an
-    example as a Linux shell shows it, run as it stands."""
+    """The code blocks of README (--readme) whose fence is three backticks with no word after
+    them and whose first line is a command typed at the $ prompt that names the program, each
+    an example as a Linux shell shows it, run as it stands: the program alone is a session at a
+    terminal, a command line with a pipe runs at sh. Every other block is left alone."""
 
     needs = ("program", "readme")
+    not_for_windows = "README's commands are Linux's"
 
     def checks(self):
         with open(self.options.readme, encoding="utf-8") as f:
-            blocks = re.findall(rf"^```\n(\$ [^\n]*\b{self.program.name}\b.*?)\n```$", f.read(),
-                                re.M | re.S)
+            blocks = re.findall(rf"^```\n(\$ [^\n]*\b{re.escape(self.program.name)}\b.*?)\n```$",
+                                f.read(), re.M | re.S)
         self.rows = [Example(block.split("\n"), SH, windows=False) for block in blocks]
         return [Check(n, example.command, check_example, self.program, example)
                 for n, example in enumerate(self.rows)]
 
 
 class ReadmeInstall(How):
-    """Rows [what the home holds, name]: README.md's install of the build, run twice into the
-    home, then its removal. The home holds [path, the file's text, or false for an empty
-    folder]: the installed program must be stripped, and the removal must take every file the
-    installs wrote and leave all that was there."""
+    """README's install of the build (its one line "cmake --install build/default ..."), run
+    twice into a home that holds the row's files, then its removal (its one line that reads
+    build/default/install_manifest.txt): the installed program must be stripped, and the
+    removal must take every file the installs wrote and leave all that was there."""
 
+    columns = ("[[path, the file's text or false for an empty folder]...]", "what it shows")
     needs = ("program", "readme", "build_dir")
+    not_for_windows = "README's install and removal are Linux's commands"
 
     def checks(self):
         with open(self.options.readme, encoding="utf-8") as f:
@@ -747,8 +807,7 @@ class ReadmeInstall(How):
         self.removal = re.findall(r"^(.* < )build/default/install_manifest\.txt( .*)$", text,
                                   re.M)
         if len(self.install) != 1 or len(self.removal) != 1:
-            return [Check(None, "README.md", problem,
-                          "no one install line and one removal line")]
+            return [Unmade(None, "README", "no one install line and one removal line")]
         return super().checks()
 
     def check(self, row):
@@ -783,22 +842,45 @@ class ReadmeInstall(How):
                 for name in names:
                     files.append(os.path.relpath(os.path.join(folder, name), home))
             kept = [path for path, text in holds if text is not False]
-            return problems + differs("the files left", sorted(kept), sorted(files))
+            return problems + compare("the files left", sorted(kept), sorted(files))
 
 
 class Retry(How):
-    """Rows [what a program does, how often it runs, name]: the rule of Program.retried, on a
-    program that counts its runs in a file."""
+    """The retry rule under an emulator (Run.emulator_failed), on a program of the row's that
+    counts its runs, run in the row's way (pipes, reader, dialogue or terminal) where it should
+    write "ok" and a newline and exit 0: the number of runs, and whether that check fails."""
 
+    columns = ("way", "what the program does", "how often it runs", "whether its check fails",
+               "what it shows")
     needs = ()
 
     def check(self, row):
-        does, runs, _ = row
+        way, does, runs, fails, _ = row
         with tempfile.TemporaryDirectory() as folder:
             counted = os.path.join(folder, "runs")
-            Program(["sh", "-c", f'echo run >> "$0"; {does}', counted], emulated=True).run()
+            program = Program(["sh", "-c", f'echo run >> "$0"; {does}', counted], emulated=True,
+                              timeout=self.options.timeout)
+            problems = self.attempt(program, way)
             with open(counted) as f:
-                return differs("runs", runs, len(f.readlines()))
+                ran = len(f.readlines())
+        verdict = compare("its check fails", fails, bool(problems))
+        if verdict:
+            verdict += problems
+        return compare("runs", runs, ran) + verdict
+
+    def attempt(self, program, way):
+        """The problems of the program run in the way named, where it should write "ok" and a
+        newline, nothing on standard error, and exit 0."""
+        expected = Run(b"ok\n", b"", 0)
+        if way == "pipes":
+            return check_run(expected, program.run())
+        if way == "reader":
+            return check_run(expected, program.read_and_leave(b"", b"", b"ok\n"))
+        if way == "dialogue":
+            return check_dialogue(program, [b"ok\n"], terminal=False)
+        if way == "terminal":
+            return check_dialogue(program, [b"ok\n"], terminal=True)
+        raise ValueError(f"no way {way!r}: pipes, reader, dialogue or terminal")
 
 
 HOWS = {"streams": Streams, "pipe": Pipe, "reader": Reader, "cut": Cut, "dialogue": Dialogue,
@@ -807,9 +889,11 @@ HOWS = {"streams": Streams, "pipe": Pipe, "reader": Reader, "cut": Cut, "dialogu
 # The options that let a how run, by the name of each in needs.
 OPTIONS = {"program": "--program", "manual": "--manual", "readme": "--readme",
            "build_dir": "--build-dir"}
+# The texts of a case file, which its templates name (Program.text).
+TEXTS = ("heading", "prompts", "results", "read", "write")
 
 
-# The command line: the case file's tables, those to run, and their results.
+# The case file: its tables, those to run, and their results.
 
 
 def refuse(message):
@@ -818,52 +902,95 @@ def refuse(message):
     sys.exit(2)
 
 
+def table_problems(name, table):
+    """What is wrong in a table as the runner reads it: its name, its how, a key its how does not
+    take or one it needs that is missing, and a row that is not a list of its how's columns."""
+    if not re.fullmatch(r"[A-Za-z0-9_-]+", name):
+        return [f"the table {name!r} has a name that is not [A-Za-z0-9_-]+"]
+    how = table.get("how")
+    if how is None:
+        return [f"the table {name!r} has no how"]
+    if not isinstance(how, str) or how not in HOWS:
+        return [f"the table {name!r} has the how {how!r}, which is none of {', '.join(HOWS)}"]
+    keys = HOWS[how].table_keys()
+    names = ["how"] + [key.name for key in keys]
+    problems = []
+    for key in table:
+        if key not in names:
+            problems.append(f"the table {name!r} has the key {key!r}, which the how {how!r} "
+                            f"does not take: it takes {', '.join(names)}")
+    for key in keys:
+        if key.required and key.name not in table:
+            problems.append(f"the table {name!r} has no {key.name!r}, which the how {how!r} "
+                            "needs")
+    columns = HOWS[how].columns
+    rows = table.get("rows", [])
+    if not isinstance(rows, list):
+        return problems + [f"the table {name!r} has rows that are not a list"]
+    for n, row in enumerate(rows, 1):
+        if not isinstance(row, list) or len(row) != len(columns):
+            problems.append(f"the table {name!r} has a row {n} that is not a list of the "
+                            f"{len(columns)} columns of the how {how!r}: "
+                            f"[{', '.join(columns)}]")
+    return problems
+
+
 def tables_of(path):
-    """The tables of a case file, each by its name, with the How its "how" names. Every table
-    is found whatever its name, as TOML reads the file; one whose name is not [A-Za-z0-9_-]+
-    (a CTest test's name is made of it) or whose how the runner does not know is refused."""
+    """The texts and the tables of a case file, each table by its name. Every table is found
+    whatever its name, as TOML reads the file; the file is refused, with every problem of it
+    said, where a table is wrong (table_problems) or a text is none of TEXTS."""
     try:
         with open(path, "rb") as f:
             cases = tomllib.load(f)
     except (OSError, tomllib.TOMLDecodeError) as error:
         refuse(f"{path}: {error}")
-    tables = {}
+    tables, problems = {}, []
     for name, value in cases.items():
-        if not isinstance(value, dict):
-            continue  # a text of the program's (heading, prompts, results, read, write)
-        if not re.fullmatch(r"[A-Za-z0-9_-]+", name):
-            refuse(f"{path}: the table {name!r} has a name that is not [A-Za-z0-9_-]+")
-        how = value.get("how")
-        if how is None:
-            refuse(f"{path}: the table {name!r} has no how")
-        if not isinstance(how, str) or how not in HOWS:
-            refuse(f"{path}: the table {name!r} has the how {how!r}, which is none of "
-                   f"{', '.join(HOWS)}")
-        tables[name] = value
+        if isinstance(value, dict):
+            problems += table_problems(name, value)
+            tables[name] = value
+        elif name not in TEXTS:
+            problems.append(f"the key {name!r} is neither a table nor a text, which are "
+                            f"{', '.join(TEXTS)}")
+    if problems:
+        for problem in problems:
+            print(f"run.py: error: {path}: {problem}", file=sys.stderr)
+        sys.exit(2)
     return cases, tables
 
 
-def missing(options, how):
-    """The options a how needs that were not given."""
-    return [OPTIONS[need] for need in how.needs if not getattr(options, need)]
+def hindrance(options, how):
+    """Why a table of the how cannot run with the options given, or "" when it can."""
+    if options.windows and how.not_for_windows:
+        return f"not for a Windows program: {how.not_for_windows}"
+    missing = [OPTIONS[need] for need in how.needs if not getattr(options, need)]
+    if missing:
+        return f"it runs only with {' and '.join(missing)}"
+    return ""
 
 
 def chosen(options, tables):
-    """The names of the tables to run: those named, each with what its how needs, or with none
-    named, every table that the options given let run."""
-    if not options.tables:
-        names = [name for name, table in tables.items()
-                 if not missing(options, HOWS[table["how"]])]
-        if not names:
-            refuse(f"no table of {options.cases} runs with the options given")
-        return names
-    for name in options.tables:
-        if name not in tables:
-            refuse(f"{options.cases} has no table {name!r}")
-        needed = missing(options, HOWS[tables[name]["how"]])
-        if needed:
-            refuse(f"the table {name!r} runs only with {' and '.join(needed)}")
-    return options.tables
+    """The names of the tables to run, and a line for each left out: those named, each refused
+    where it cannot run with the options given, or with none named, every table that can, and
+    the others left out with the reason."""
+    if options.tables:
+        for name in options.tables:
+            if name not in tables:
+                refuse(f"{options.cases} has no table {name!r}")
+            why = hindrance(options, HOWS[tables[name]["how"]])
+            if why:
+                refuse(f"the table {name!r} cannot run: {why}")
+        return options.tables, []
+    names, left_out = [], []
+    for name, table in tables.items():
+        why = hindrance(options, HOWS[table["how"]])
+        if why:
+            left_out.append(f"{name}: left out, {why}")
+        else:
+            names.append(name)
+    if not names:
+        refuse(f"no table of {options.cases} runs with the options given")
+    return names, left_out
 
 
 def planned(how):
@@ -872,7 +999,7 @@ def planned(how):
     try:
         return how.checks()
     except Exception as error:
-        return [Check(None, "the table", problem, f"{type(error).__name__}: {error}")]
+        return [Unmade(None, "the table", f"{type(error).__name__}: {error}")]
 
 
 def report(name, how, checks, results):
@@ -894,10 +1021,54 @@ def report(name, how, checks, results):
     return failed > 0 or len(unrun) > 0 or len(how.rows) == 0
 
 
+# The table of hows, for the maintainers' guide.
+
+
+def cell(text):
+    """Text as a cell of a Markdown table: on one line, its bars escaped."""
+    return " ".join(text.split()).replace("|", "\\|")
+
+
+def hows_table():
+    """The table of hows in Markdown, a list of its lines: each how, what it runs (its
+    docstring), the columns of its rows, the keys its tables take and what it needs."""
+    lines = ["| how | what it runs | a row's columns | keys beyond `how` | needs |",
+             "|---|---|---|---|---|"]
+    for name, how in HOWS.items():
+        row = f"[{', '.join(how.columns)}]" if how.columns else "no rows: it finds them itself"
+        keys = []
+        for key in how.table_keys():
+            optional = "" if key.required else " (optional)"
+            keys.append(f"`{key.name}`{optional}: {key.holds}")
+        needs = [f"`{OPTIONS[need]}`" for need in how.needs]
+        if how.not_for_windows:
+            needs.append(f"not for a Windows program: {how.not_for_windows}")
+        lines.append(f"| `{name}` | {cell(how.__doc__)} | {cell(row)} | "
+                     f"{cell('; '.join(keys)) or 'none'} | {cell('; '.join(needs)) or 'nothing'} |")
+    return lines
+
+
+def check_guide(path):
+    """The problems of a guide that does not hold the table of hows as hows_table() makes it:
+    the line of its headings, and every line beginning with a bar that follows it."""
+    table = hows_table()
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    if table[0] not in lines:
+        return [f"{path} has no line '{table[0]}', which heads the table of hows"]
+    held = []
+    for line in lines[lines.index(table[0]):]:
+        if not line.startswith("|"):
+            break
+        held.append(line)
+    return compare(f"{path}'s table of hows, where run.py --hows prints the expected",
+                   "\n".join(table).encode(), "\n".join(held).encode())
+
+
 def arguments():
     parser = argparse.ArgumentParser(prog="run.py", description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("cases", metavar="CASES", help="a case file (circle.toml)")
+    parser.add_argument("cases", metavar="CASES", nargs="?", help="a case file (circle.toml)")
     parser.add_argument("tables", metavar="TABLE", nargs="*", help="a table of it to run")
     parser.add_argument("--list", action="store_true", help="print the name of every table")
     parser.add_argument("--program", default="", metavar="PATH")
@@ -912,7 +1083,18 @@ def arguments():
     parser.add_argument("--build-dir", default="", metavar="DIR")
     parser.add_argument("--config", default="", metavar="CONFIG")
     parser.add_argument("--jobs", type=int, default=4, metavar="N")
+    parser.add_argument("--timeout", type=float, default=TIMEOUT, metavar="SECONDS",
+                        help=f"how long a program may take to write or to end ({TIMEOUT})")
+    parser.add_argument("--hows", action="store_true", help="print the table of hows")
+    parser.add_argument("--check-guide", default="", metavar="GUIDE",
+                        help="with --hows: check that GUIDE holds the table of hows")
     options = parser.parse_args()
+    if options.hows and (options.cases or options.list):
+        parser.error("--hows takes no CASES and no --list")
+    if options.check_guide and not options.hows:
+        parser.error("--check-guide goes with --hows")
+    if not options.hows and not options.cases:
+        parser.error("CASES is needed")
     if options.list and options.tables:
         parser.error("--list takes no TABLE")
     if options.jobs < 1:
@@ -922,16 +1104,33 @@ def arguments():
 
 def main():
     options = arguments()
+    if options.hows and options.check_guide:
+        problems = check_guide(options.check_guide)
+        for problem in problems:
+            print(f"FAIL {problem}")
+        if problems:
+            sys.exit(1)
+        print(f"ok {options.check_guide} holds the table of hows")
+        return
+    if options.hows:
+        print("\n".join(hows_table()))
+        return
     cases, tables = tables_of(options.cases)
     if options.list:
-        for name in tables:
-            print(name)
+        for name, table in tables.items():
+            how = HOWS[table["how"]]
+            if options.windows and how.not_for_windows:
+                print(f"{name} not for a Windows program: {how.not_for_windows}")
+            else:
+                print(name)
         return
-    names = chosen(options, tables)
+    names, left_out = chosen(options, tables)
+    for line in left_out:
+        print(line)
     program = None
     if options.program:
         program = Program(options.emulator + options.launcher + [os.path.abspath(options.program)],
-                          options.emulator, options.windows, cases)
+                          options.emulator, options.windows, cases, timeout=options.timeout)
 
     with tempfile.TemporaryDirectory() as options.scratch, \
             concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
