@@ -1030,10 +1030,10 @@ def cell(text):
 
 
 def hows_table():
-    """The table of hows in Markdown, a list of its lines: each how, what it runs (its
-    docstring), the columns of its rows, the keys its tables take and what it needs."""
-    lines = ["| how | what it runs | a row's columns | keys beyond `how` | needs |",
-             "|---|---|---|---|---|"]
+    """The table of hows in Markdown, a list of its lines: a table of each how with the columns
+    of its rows, the keys its tables take and what it needs, then a list of what each runs (its
+    docstring), wrapped, so that no line of the guide is longer than a reader's screen."""
+    lines = ["| how | a row's columns | keys beyond `how` | needs |", "|---|---|---|---|"]
     for name, how in HOWS.items():
         row = f"[{', '.join(how.columns)}]" if how.columns else "no rows: it finds them itself"
         keys = []
@@ -1043,24 +1043,27 @@ def hows_table():
         needs = [f"`{OPTIONS[need]}`" for need in how.needs]
         if how.not_for_windows:
             needs.append(f"not for a Windows program: {how.not_for_windows}")
-        lines.append(f"| `{name}` | {cell(how.__doc__)} | {cell(row)} | "
-                     f"{cell('; '.join(keys)) or 'none'} | {cell('; '.join(needs)) or 'nothing'} |")
+        lines.append(f"| `{name}` | {cell(row)} | {cell('; '.join(keys)) or 'none'} | "
+                     f"{cell('; '.join(needs)) or 'nothing'} |")
+    lines += ["", "What each runs:", ""]
+    for name, how in HOWS.items():
+        lines += textwrap.wrap(f"- `{name}`: {' '.join(how.__doc__.split())}", width=96,
+                               subsequent_indent="  ", break_on_hyphens=False)
     return lines
 
 
 def check_guide(path):
     """The problems of a guide that does not hold the table of hows as hows_table() makes it:
-    the line of its headings, and every line beginning with a bar that follows it."""
+    from the line of its headings on, each line of it, then an empty line or the end."""
     table = hows_table()
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     if table[0] not in lines:
         return [f"{path} has no line '{table[0]}', which heads the table of hows"]
-    held = []
-    for line in lines[lines.index(table[0]):]:
-        if not line.startswith("|"):
-            break
-        held.append(line)
+    start = lines.index(table[0])
+    held = lines[start:start + len(table) + 1]
+    if held[-1] == "":
+        held = held[:-1]
     return compare(f"{path}'s table of hows, where run.py --hows prints the expected",
                    "\n".join(table).encode(), "\n".join(held).encode())
 
