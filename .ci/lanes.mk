@@ -18,8 +18,8 @@ unexport MAKEFLAGS
 
 workflows = default clang asan memcheck mingw arm64 i686
 debs = deb-amd64 deb-arm64 deb-i386
-lanes = $(workflows) multi-config makefiles benchmark orig $(debs) $(debs:=.checks) reprotest \
-  zip-reprotest zip-after-failure sbuild autopkgtest-amd64 autopkgtest-i386
+lanes = $(workflows) x86-native multi-config makefiles benchmark orig $(debs) $(debs:=.checks) \
+  reprotest zip-reprotest zip-after-failure sbuild autopkgtest-amd64 autopkgtest-i386
 all: $(lanes)
 lanes:
 	echo $(lanes)
@@ -60,6 +60,20 @@ $(workflows):
 	$(werror) $(later) cmake --workflow --preset $@ $(run)
 	$(call expect,$(ctest_passed),ctest's run of the suite)
 	$(call passed,tests passed|Disabled|package: )
+
+# README's build on 32-bit x86, as its user runs it there: the default preset, configured with
+# the SSE2 flags README gives. The 32-bit cross compiler stands in for the native one, as c++ on
+# PATH, so that every build the tests make finds it as theirs; the programs run on this amd64
+# kernel with the i386 C and C++ libraries that the deb-i386 job installs.
+x86-native:
+	$(clone) && mkdir $(P)/$@/bin && ln -s /usr/bin/i686-linux-gnu-g++ $(P)/$@/bin/c++
+	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH \
+	  CXXFLAGS='-msse2 -mfpmath=sse -Werror' LDFLAGS=-Wl,--fatal-warnings \
+	  $(later) cmake --fresh --preset default $(run)
+	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH $(later) cmake --workflow \
+	  --preset default $(run)
+	$(call expect,$(ctest_passed),ctest's run of the suite)
+	$(call passed,tests passed)
 
 # The suite as a user builds it without the presets, with the other generators: Ninja
 # Multi-Config's Debug build and Unix Makefiles' Release one.
