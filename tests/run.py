@@ -273,6 +273,12 @@ class Program:
         goes to stdout, a pipe or a file (whose bytes the Run leaves out)."""
         process = start(command, stdin=subprocess.PIPE, stdout=stdout, stderr=subprocess.PIPE,
                         **popen)
+        return self.wait_for_end(process, stdin)
+
+    def wait_for_end(self, process, stdin):
+        """Gives a started process stdin and waits for its end, within the timeout, after which
+        it is killed; a Run, whose stdout is what came on its standard output where that is a
+        pipe of ours."""
         try:
             out, err = process.communicate(stdin, timeout=self.timeout)
         except subprocess.TimeoutExpired:
@@ -314,13 +320,8 @@ class Program:
             if size:
                 with STARTING:  # so that no process starting holds a copy of the pipe's end
                     os.close(read_end)
-            try:
-                _, stderr = process.communicate(after, timeout=self.timeout)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                _, stderr = process.communicate()
-                return Run(got, stderr, None, [f"it did not end within {self.timeout:g} s"])
-            return Run(got, stderr, process.returncode)
+            ended = self.wait_for_end(process, after)
+            return Run(got, ended.stderr, ended.status, ended.problems)
         finally:
             process.kill()
 
