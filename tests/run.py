@@ -52,6 +52,9 @@ DIFF_LINES = 12  # the most lines of a diff shown
 LINE_WIDTH = 300  # the most characters of a line of a diff shown
 # The program that shows what a locale makes of 1234.5, for the locale tables.
 LOCALE_CONTROL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "locale-control.py")
+# The environment's name of the launcher that every table must run under, with its control
+# (--launcher, --launcher-control): the memcheck test preset's valgrind.
+LAUNCHER_REQUIRED = "RUN_PY_LAUNCHER"
 # What glibc's dynamic loader writes when one of its own checks fails.
 LOADER_FAILURE = b"Inconsistency detected by ld.so: "
 
@@ -109,14 +112,44 @@ def shortened(line):
     return f"{line[:LINE_WIDTH]}... ({len(line)} characters)"
 
 
+class Problem:
+    """What a check found wrong: what it concerns (subject: a stream, "status", or the thing a
+    how checks, such as "the manual"), a short fixed phrase for what is wrong (kind: "differs",
+    "no end", "man warned"...), which the runner's own checks read, and the text a maintainer
+    reads (str)."""
+
+    def __init__(self, subject, kind, text):
+        self.subject, self.kind, self.text = subject, kind, text
+
+    def __str__(self):
+        return self.text
+
+    def __repr__(self):
+        return f"Problem({self.subject!r}, {self.kind!r})"
+
+
+class Difference(Problem):
+    """A thing that is not the one expected: the two, and for bytes, the offset of the first byte
+    at which they part (None for anything else)."""
+
+    def __init__(self, subject, expected, actual, offset, text):
+        super().__init__(subject, "differs", text)
+        self.expected, self.actual, self.offset = expected, actual, offset
+
+    def __repr__(self):
+        return f"Difference({self.subject!r}, offset={self.offset!r})"
+
+
 def compare(what, expected, actual):
-    """The problems of a thing that is not the one expected, as a list: empty when it is. For
-    bytes, the problem shows where actual parts from expected: the first byte that differs and
-    a diff of the two, line by line, the bytes escaped; for anything else, the two."""
+    """The problems of a thing that is not the one expected, as a list: empty when it is, else
+    one Difference. For bytes, its text shows where actual parts from expected: the first byte
+    that differs and a diff of the two, line by line, the bytes escaped; for anything else, the
+    two."""
     if actual == expected:
         return []
     if not isinstance(expected, bytes) or not isinstance(actual, bytes):
-        return [f"{what}: expected {expected!r}, got {actual!r}"]
+        return [Difference(what, expected, actual, None,
+                           f"{what}: expected {expected!r}, got {actual!r}")]
     offset = 0
     while offset < min(len(expected), len(actual)) and expected[offset] == actual[offset]:
         offset += 1
@@ -127,8 +160,14 @@ def compare(what, expected, actual):
     shown = [shortened(line) for line in diff[:DIFF_LINES]]
     if len(diff) > DIFF_LINES:
         shown.append(f"... {len(diff) - DIFF_LINES} lines more")
-    return ["\n".join([f"{what}: expected {len(expected)} bytes, got {len(actual)}; they part "
-                       f"at byte {offset}:"] + [f"  {line}" for line in shown])]
+    text = "\n".join([f"{what}: expected {len(expected)} bytes, got {len(actual)}; they part "
+                      f"at byte {offset}:"] + [f"  {line}" for line in shown])
+    return [Difference(what, expected, actual, offset, text)]
+
+
+def no_end(timeout):
+    """The problem of a process that did not end within the timeout."""
+    return Problem("status", "no end", f"it did not end within {timeout:g} s")
 
 
 class Run:
@@ -192,6 +231,23 @@ def exit_status(child):
     return status
 
 
+def texts_of(cases):
+    """The texts a template may name, by name, from a case file's: each of TEXTS but prompts,
+    each prompt as promptN (from 1), and asked, the heading and every prompt."""
+    texts = {}
+    for key in TEXTS:
+        if key != "prompts":
+            texts[key] = cases.get(key, "")
+    prompts = cases.get("prompts", [])
+    for n, prompt in enumerate(prompts, 1):
+        texts[f"prompt{n}"] = prompt
+    texts["asked"] = texts["heading"] + "".join(prompts)
+    return texts
+
+
+TEMPLATE = re.compile(r"\{(\w+)(?::([^{}]*))?\}")  # {NAME} or {NAME:FIELD,FIELD...}
+
+
 class Program:
     """The program under test as it is started (the command: emulator words, launcher words,
     the program), the emulator's words, the platform it is built for, the texts of its case
@@ -211,13 +267,7 @@ class Program:
         self.name = os.path.splitext(os.path.basename(self.path))[0]
         self.newline = "\r\n" if windows else "\n"
         self.prompts = cases.get("prompts", [])
-        self.texts = {}
-        for key in TEXTS:
-            if key != "prompts":
-                self.texts[key] = cases.get(key, "")
-        for n, prompt in enumerate(self.prompts, 1):
-            self.texts[f"prompt{n}"] = prompt
-        self.texts["asked"] = self.texts["heading"] + "".join(self.prompts)
+        self.texts = texts_of(cases)
 
     def expand(self, template):
         """The text a template stands for (a string, or a list of its lines): each {NAME} the
@@ -232,7 +282,7 @@ class Program:
                 return self.texts[name]
             return self.texts[name].format(*fields.split(","))
 
-        return re.sub(r"\{(\w+)(?::([^{}]*))?\}", filled, template)
+        return TEMPLATE.sub(filled, template)
 
     def text(self, template):
         """The bytes a template stands for (expand), each "\\n" what the platform writes for
@@ -284,7 +334,7 @@ class Program:
         except subprocess.TimeoutExpired:
             process.kill()
             out, err = process.communicate()
-            return Run(out or b"", err, None, [f"it did not end within {self.timeout:g} s"])
+            return Run(out or b"", err, None, [no_end(self.timeout)])
         return Run(out or b"", err, process.returncode)
 
     def read_and_leave(self, before, after, taken):
@@ -356,7 +406,8 @@ class Program:
                         continue
                     ended = found == 1
                     if found == 2:
-                        problems.append(f"it wrote nothing more for {self.timeout:g} s")
+                        problems.append(Problem("stdout", "silent",
+                                                f"it wrote nothing more for {self.timeout:g} s"))
                     break
                 # what is typed: once the program has written, it must be waiting for it, quiet
                 if came:
@@ -364,14 +415,15 @@ class Program:
                     came += child.before
                     ended = found == 1
                     if ended or child.before:
-                        problems.append(f"it did not wait for '{escaped(step)}' to be typed")
+                        problems.append(Problem("stdout", "no wait", "it did not wait for "
+                                                f"'{escaped(step)}' to be typed"))
                         break
                 child.send(step)
             else:
                 ended = child.expect([pexpect.EOF, pexpect.TIMEOUT]) == 0
                 came += child.before
                 if not ended:
-                    problems.append(f"it did not end within {self.timeout:g} s")
+                    problems.append(no_end(self.timeout))
             status = exit_status(child) if ended else None
         finally:
             if terminal:
@@ -422,19 +474,33 @@ class Check:
         try:
             return self.test(*self.arguments)
         except Exception as error:  # a program that is not there, a file that cannot be read
-            return [f"{type(error).__name__}: {error}"]
+            return [raised(error)]
+
+
+def raised(error):
+    """The problem of a check that raised: the error's type is its subject."""
+    return Problem(type(error).__name__, "raised", f"{type(error).__name__}: {error}")
 
 
 class Unmade(Check):
     """A check that could not be made as the table asks (a manual without its table of inputs):
-    it fails, its one problem the reason."""
+    it fails, its one problem (a Problem) the reason."""
 
-    def __init__(self, row, label, reason):
+    def __init__(self, row, label, problem):
         super().__init__(row, label, None)
-        self.reason = reason
+        self.problem = problem
 
     def problems(self):
-        return [self.reason]
+        return [self.problem]
+
+
+class Unreadable(Exception):
+    """Raised where what a table's checks are made from cannot be read as the user reads it (a
+    manual that man warns of); its Problem says why."""
+
+    def __init__(self, problem):
+        super().__init__(str(problem))
+        self.problem = problem
 
 
 class Key:
@@ -454,6 +520,8 @@ class How:
     check(row)."""
 
     columns = ()
+    templates = ()  # the columns that hold a template (Program.expand)
+    fields = ()  # the columns whose text fills a template's fields ({results:FIRST,SECOND})
     keys = ()
     needs = ("program",)
     not_for_windows = ""
@@ -483,6 +551,7 @@ class Streams(How):
     status."""
 
     columns = ("redirections", "input", "stdout", "stderr", "status")
+    templates = ("stdout", "stderr")
 
     def label(self, row):
         return row[0] or "a pipe"
@@ -499,6 +568,7 @@ class Pipe(How):
     error and exit 0."""
 
     columns = ("input", "first result", "second result", "what it shows")
+    fields = ("first result", "second result")
     keys = (Key("args", "the words after the program, a list", required=False),)
 
     def check(self, row):
@@ -514,6 +584,7 @@ class Reader(How):
 
     columns = ("input before", "input after", "what the reader takes", "stderr", "status",
                "what it shows")
+    templates = ("what the reader takes", "stderr")
 
     def check(self, row):
         before, after, taken, stderr, status, _ = row
@@ -528,6 +599,7 @@ class Cut(How):
     status 1, whichever write met the limit; with room for all, the run is clean."""
 
     columns = ("input", "the whole stdout")
+    templates = ("the whole stdout",)
 
     def checks(self):
         checks = []
@@ -553,6 +625,7 @@ class Dialogue(How):
     exit 0 at once, its input still open."""
 
     columns = ("[output, typed, output...]", "what it shows")
+    templates = ("[output, typed, output...]",)
     terminal = False
 
     def check(self, row):
@@ -574,8 +647,9 @@ class Locale(How):
     makes of 1234.5, so that a locale not in effect shows."""
 
     columns = ("input", "first result", "second result", "what it shows")
-    keys = (Key("locales", "a list of [ASSIGNMENT, what the control shows], as "
-                           "[\"LC_ALL=de_DE.UTF-8\", \"1.234,5\"]"),)
+    fields = ("first result", "second result")
+    keys = (Key("locales", "a list of [ASSIGNMENT, what the control shows, bytes as a row's "
+                           "are], as [\"LC_ALL=de_DE.UTF-8\", \"1.234,5\"]"),)
 
     def checks(self):
         making, checks = [], []
@@ -595,7 +669,7 @@ class Locale(How):
         return checks
 
     def control(self, env, shown):
-        expected = Run(f"{shown}\n".encode(), b"", 0)
+        expected = Run(data(f"{shown}\n"), b"", 0)
         return check_run(expected, Program([sys.executable, LOCALE_CONTROL]).run(env=env))
 
     def check(self, row, env):
@@ -628,16 +702,18 @@ class Example:
         typed = re.match(prompt.typing, lines[0])
         self.command = lines[0][typed.end():] if typed else lines[0]
         if not typed:
-            self.problems.append(f"the example's first line, '{lines[0]}', is no command typed "
-                                 "at the prompt")
+            self.problems.append(Problem("the example", "not typed", "the example's first line, "
+                                         f"'{lines[0]}', is no command typed at the prompt"))
         if len(lines) < 2 or not re.fullmatch(prompt.alone, lines[-1]):
-            self.problems.append(f"the example's last line, '{lines[-1]}', is not the prompt")
+            self.problems.append(Problem("the example", "no prompt", "the example's last line, "
+                                         f"'{lines[-1]}', is not the prompt"))
         shown = lines[1:-1]
         # cmd writes an empty line before its next prompt, which the program did not write.
         if windows and shown and shown[-1] == "":
             shown = shown[:-1]
         elif windows:
-            self.problems.append("no empty line from cmd before its next prompt")
+            self.problems.append(Problem("the example", "no empty line",
+                                         "no empty line from cmd before its next prompt"))
         self.shown = "".join(f"{line}\n" for line in shown)
 
 
@@ -676,7 +752,8 @@ def check_session(program, shown):
     for prompt in program.prompts:
         before, found, after = rest.partition(prompt)
         if not found:
-            return [f"no prompt '{escaped(data(prompt))}' in the session"]
+            return [Problem("the example", "no prompt",
+                            f"no prompt '{escaped(data(prompt))}' in the session")]
         typed, _, rest = after.partition("\n")
         parts += [before + prompt, typed + "\n"]
         rest = f"{typed}\n{rest}"  # the terminal's echo of the typed line
@@ -715,11 +792,16 @@ class Manual(How):
             checks.append(Check(n, f"the manual's row {columns[0]!r}", self.check_input, columns))
         for n, example in enumerate(examples, len(inputs or [])):
             checks.append(Check(n, example.command, check_example, self.program, example))
+        headings = " ".join(self.table["headings"])
         if inputs is None:
-            checks.append(Unmade(None, "the table of inputs", "no line with the words "
-                                 f"{' '.join(self.table['headings'])}"))
+            checks.append(Unmade(None, "the table of inputs", Problem(
+                "the manual", "no table of inputs", f"no line with the words {headings}")))
+        elif not inputs:
+            checks.append(Unmade(None, "the table of inputs", Problem(
+                "the manual", "no inputs", f"no row after the line of the words {headings}")))
         if not examples:
-            checks.append(Unmade(None, "the examples", "no line marked by a bar"))
+            checks.append(Unmade(None, "the examples", Problem(
+                "the manual", "no examples", "no line marked by a bar")))
         return checks
 
     def screen(self):
@@ -733,8 +815,9 @@ class Manual(How):
                     env=environment({"LC_ALL": "C.UTF-8", "MANWIDTH": "80"}))
         stdout, stderr = man.communicate(timeout=TIMEOUT)
         if man.returncode != 0 or stderr:
-            raise RuntimeError(f"man -l {self.options.manual} exited {man.returncode}: "
-                               f"{escaped(stderr)}")
+            raise Unreadable(Problem("the manual", "man warned",
+                                     f"man -l {self.options.manual} exited {man.returncode}: "
+                                     f"{escaped(stderr)}"))
         return stdout.decode("utf-8").split("\n")
 
     def inputs(self, lines):
@@ -768,7 +851,8 @@ class Manual(How):
 
     def check_input(self, columns):
         if len(columns) != 3:
-            return [f"the row {columns!r} is not three columns apart by two spaces or more"]
+            return [Problem("the manual", "columns", f"the row {columns!r} is not three "
+                            "columns apart by two spaces or more")]
         stdin, first, second = columns
         return check_answer(self.program, data(f"{stdin}\n"), first, second)
 
@@ -777,18 +861,61 @@ class Readme(How):
     """The code blocks of README (--readme) whose fence is three backticks with no word after
     them and whose first line is a command typed at the $ prompt that names the program, each
     an example as a Linux shell shows it, run as it stands: the program alone is a session at a
-    terminal, a command line with a pipe runs at sh. Every other block is left alone."""
+    terminal, a command line with a pipe runs at sh. A block whose first line is typed at the $
+    prompt and whose fence has a word after it (```console) fails: it is not run. Every other
+    block is left alone, and named so."""
 
     needs = ("program", "readme")
     not_for_windows = "README's commands are Linux's"
 
     def checks(self):
         with open(self.options.readme, encoding="utf-8") as f:
-            blocks = re.findall(rf"^```\n(\$ [^\n]*\b{re.escape(self.program.name)}\b.*?)\n```$",
-                                f.read(), re.M | re.S)
-        self.rows = [Example(block.split("\n"), SH, windows=False) for block in blocks]
-        return [Check(n, example.command, check_example, self.program, example)
-                for n, example in enumerate(self.rows)]
+            blocks = fenced_blocks(f.read())
+        names = re.compile(rf"\$ .*\b{re.escape(self.program.name)}\b")
+        self.rows, checks = [], []
+        for block in blocks:
+            where = f"the block at line {block.line}"
+            first = block.lines[0] if block.lines else ""
+            if block.word and first.startswith("$ "):
+                checks.append(Unmade(None, where, Problem(
+                    "README", "unread block", f"a block typed at the $ prompt whose fence, "
+                    f"```{block.word}, has a word after it: it is not run, and only a fence of "
+                    "three backticks alone is")))
+            elif not block.word and names.match(first):
+                self.rows.append(Example(block.lines, SH, windows=False))
+                checks.append(Check(len(self.rows) - 1, self.rows[-1].command, check_example,
+                                    self.program, self.rows[-1]))
+            else:
+                checks.append(Check(None, f"{where}, left alone", left_alone))
+        return checks
+
+
+class Block:
+    """A fenced code block: the line its fence is on (from 1), the word after the fence's
+    backticks ("" for none), and its lines."""
+
+    def __init__(self, line, word, lines):
+        self.line, self.word, self.lines = line, word, lines
+
+
+def fenced_blocks(text):
+    """The code blocks of a Markdown text, each fenced by three backticks at the start of a line
+    (the opening fence with a word after it or none), as Blocks."""
+    blocks, current = [], None
+    for number, line in enumerate(text.split("\n"), 1):
+        if current is None and line.startswith("```"):
+            current = Block(number, line[3:].strip(), [])
+        elif current is not None and line == "```":
+            blocks.append(current)
+            current = None
+        elif current is not None:
+            current.lines.append(line)
+    return blocks
+
+
+def left_alone():
+    """The check of a block that is not run: none."""
+    return []
 
 
 class ReadmeInstall(How):
@@ -808,7 +935,8 @@ class ReadmeInstall(How):
         self.removal = re.findall(r"^(.* < )build/default/install_manifest\.txt( .*)$", text,
                                   re.M)
         if len(self.install) != 1 or len(self.removal) != 1:
-            return [Unmade(None, "README", "no one install line and one removal line")]
+            return [Unmade(None, "README", Problem(
+                "README", "no install", "no one install line and one removal line"))]
         return super().checks()
 
     def check(self, row):
@@ -833,11 +961,12 @@ class ReadmeInstall(How):
             problems = []
             installed = os.path.join(home, ".local", "bin", self.program.name)
             if os.path.getsize(installed) >= os.path.getsize(self.program.path):
-                problems.append(f"the installed {self.program.name} is not stripped")
+                problems.append(Problem(installed, "not stripped",
+                                        f"the installed {self.program.name} is not stripped"))
             run_to_end(["sh", "-c", shlex.quote(manifest).join(self.removal[0])], cwd=home)
             for path, _ in holds:
                 if not os.path.exists(os.path.join(home, path)):
-                    problems.append(f"{path} is gone")
+                    problems.append(Problem(path, "gone", f"{path} is gone"))
             files = []
             for folder, _, names in os.walk(home):
                 for name in names:
@@ -903,56 +1032,101 @@ def refuse(message):
     sys.exit(2)
 
 
-def table_problems(name, table):
-    """What is wrong in a table as the runner reads it: its name, its how, a key its how does not
-    take or one it needs that is missing, and a row that is not a list of its how's columns."""
+def table_problems(name, table, texts):
+    """What is wrong in a table as the runner reads it, as Problems whose subject is the table's
+    name: its name, its how, a key its how does not take or one it needs that is missing, a row
+    that is not a list of its how's columns, a template that names no text of texts
+    (texts_of) or gives it fields it does not take, and a column that fills a template's fields
+    but holds what would take the template apart."""
     if not re.fullmatch(r"[A-Za-z0-9_-]+", name):
-        return [f"the table {name!r} has a name that is not [A-Za-z0-9_-]+"]
+        return [Problem(name, "name", f"the table {name!r} has a name that is not "
+                        "[A-Za-z0-9_-]+")]
     how = table.get("how")
     if how is None:
-        return [f"the table {name!r} has no how"]
+        return [Problem(name, "no how", f"the table {name!r} has no how")]
     if not isinstance(how, str) or how not in HOWS:
-        return [f"the table {name!r} has the how {how!r}, which is none of {', '.join(HOWS)}"]
+        return [Problem(name, "unknown how", f"the table {name!r} has the how {how!r}, which "
+                        f"is none of {', '.join(HOWS)}")]
     keys = HOWS[how].table_keys()
     names = ["how"] + [key.name for key in keys]
     problems = []
     for key in table:
         if key not in names:
-            problems.append(f"the table {name!r} has the key {key!r}, which the how {how!r} "
-                            f"does not take: it takes {', '.join(names)}")
+            problems.append(Problem(name, "unknown key", f"the table {name!r} has the key "
+                                    f"{key!r}, which the how {how!r} does not take: it takes "
+                                    f"{', '.join(names)}"))
     for key in keys:
         if key.required and key.name not in table:
-            problems.append(f"the table {name!r} has no {key.name!r}, which the how {how!r} "
-                            "needs")
+            problems.append(Problem(name, "missing key", f"the table {name!r} has no "
+                                    f"{key.name!r}, which the how {how!r} needs"))
     columns = HOWS[how].columns
     rows = table.get("rows", [])
     if not isinstance(rows, list):
-        return problems + [f"the table {name!r} has rows that are not a list"]
+        return problems + [Problem(name, "rows", f"the table {name!r} has rows that are not "
+                                   "a list")]
     for n, row in enumerate(rows, 1):
         if not isinstance(row, list) or len(row) != len(columns):
-            problems.append(f"the table {name!r} has a row {n} that is not a list of the "
-                            f"{len(columns)} columns of the how {how!r}: "
-                            f"[{', '.join(columns)}]")
+            problems.append(Problem(name, "columns", f"the table {name!r} has a row {n} that "
+                                    f"is not a list of the {len(columns)} columns of the how "
+                                    f"{how!r}: [{', '.join(columns)}]"))
+            continue
+        for column, value in zip(columns, row):
+            where = f"the table {name!r} has a row {n} whose {column!r}"
+            if column in HOWS[how].templates:
+                problems += template_problems(name, where, value, texts)
+            if column in HOWS[how].fields and re.search(r"[,{}]", str(value)):
+                problems.append(Problem(name, "field", f"{where}, {value!r}, holds a comma or "
+                                        "a brace, which would take apart the template it "
+                                        "fills ({results:FIRST,SECOND})"))
     return problems
 
 
-def tables_of(path):
-    """The texts and the tables of a case file, each table by its name. Every table is found
-    whatever its name, as TOML reads the file; the file is refused, with every problem of it
-    said, where a table is wrong (table_problems) or a text is none of TEXTS."""
+def template_problems(name, where, template, texts):
+    """The problems of a column that holds a template (a string, or a list of strings): each
+    {NAME} must name one of texts, with as many fields as that text has {} in it."""
+    problems = []
+    for text in template if isinstance(template, list) else [template]:
+        if not isinstance(text, str):
+            problems.append(Problem(name, "template", f"{where} holds {text!r}, which is no "
+                                    "text"))
+            continue
+        for match in TEMPLATE.finditer(text):
+            given = [] if match[2] is None else match[2].split(",")
+            if match[1] not in texts:
+                problems.append(Problem(name, "template", f"{where} names {match[0]}, which "
+                                        f"is none of the texts: {', '.join(texts)}"))
+            elif len(given) != texts[match[1]].count("{}"):
+                problems.append(Problem(name, "template", f"{where} gives {match[0]} "
+                                        f"{len(given)} fields, where its text takes "
+                                        f"{texts[match[1]].count('{}')}"))
+    return problems
+
+
+def case_problems(path):
+    """The texts and the tables of a case file, each table by its name, and what is wrong in it
+    as Problems: every table is found whatever its name, as TOML reads the file, and each is
+    checked (table_problems), and so is each text, which must be one of TEXTS."""
     try:
         with open(path, "rb") as f:
             cases = tomllib.load(f)
     except (OSError, tomllib.TOMLDecodeError) as error:
-        refuse(f"{path}: {error}")
+        return {}, {}, [Problem(path, "unreadable", str(error))]
     tables, problems = {}, []
+    texts = texts_of(cases)
     for name, value in cases.items():
         if isinstance(value, dict):
-            problems += table_problems(name, value)
+            problems += table_problems(name, value, texts)
             tables[name] = value
         elif name not in TEXTS:
-            problems.append(f"the key {name!r} is neither a table nor a text, which are "
-                            f"{', '.join(TEXTS)}")
+            problems.append(Problem(name, "unknown text", f"the key {name!r} is neither a "
+                                    f"table nor a text, which are {', '.join(TEXTS)}"))
+    return cases, tables, problems
+
+
+def tables_of(path):
+    """The texts and the tables of a case file (case_problems), or where it holds a problem, a
+    stop, with every problem said, status 2."""
+    cases, tables, problems = case_problems(path)
     if problems:
         for problem in problems:
             print(f"run.py: error: {path}: {problem}", file=sys.stderr)
@@ -999,8 +1173,10 @@ def planned(how):
     check that fails with the reason."""
     try:
         return how.checks()
+    except Unreadable as error:
+        return [Unmade(None, "the table", error.problem)]
     except Exception as error:
-        return [Unmade(None, "the table", f"{type(error).__name__}: {error}")]
+        return [Unmade(None, "the table", raised(error))]
 
 
 def report(name, how, checks, results):
@@ -1009,7 +1185,7 @@ def report(name, how, checks, results):
         row = "" if check.row is None else f"row {check.row + 1}: "
         print(f"{'FAIL' if problems else 'ok'} {name} {row}{check.label}")
         for found in problems:
-            print(textwrap.indent(found, "    "))
+            print(textwrap.indent(str(found), "    "))
     covered = {check.row for check in checks}
     unrun = [n + 1 for n in range(len(how.rows)) if n not in covered]
     failed = sum(1 for problems in results if problems)
@@ -1069,7 +1245,30 @@ def check_guide(path):
                    "\n".join(table).encode(), "\n".join(held).encode())
 
 
-def arguments():
+def command(options, path):
+    """The command that starts the program at path: the emulator's words, the launcher's, the
+    program."""
+    return options.emulator + options.launcher + [os.path.abspath(path)]
+
+
+def launcher_control(options):
+    """The problems of a launcher not in effect: the control (--launcher-control), a program that
+    reads a value it never set, must exit 0 started without the launcher, and fail started as
+    the program is (command), so that a launcher that is not there, or finds nothing, shows."""
+    alone = Program(options.emulator + [os.path.abspath(options.launcher_control)],
+                    options.emulator, timeout=options.timeout).run()
+    launched = Program(command(options, options.launcher_control), options.emulator,
+                       timeout=options.timeout).run()
+    problems = compare("status without the launcher", 0, alone.status)
+    if launched.status in (0, None):
+        problems.append(Problem("status", "launcher found nothing", "the launcher "
+                                f"{shlex.join(options.launcher)} let the control exit "
+                                f"{launched.status}: it is not in effect, or finds nothing"))
+    return problems
+
+
+def arguments(argv=None):
+    """The options of a command line, argv (this process's by default)."""
     parser = argparse.ArgumentParser(prog="run.py", description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("cases", metavar="CASES", nargs="?", help="a case file (circle.toml)")
@@ -1080,6 +1279,9 @@ def arguments():
                         help="a word before the program (wine, qemu); the retry rule")
     parser.add_argument("--launcher", action="append", default=[], metavar="WORD",
                         help="a word after the emulator's, before the program (valgrind)")
+    parser.add_argument("--launcher-control", default="", metavar="PATH",
+                        help="a program that the launcher must fail (it reads a value it never "
+                        "set), run before each table")
     parser.add_argument("--windows", action="store_true", help="a Windows program")
     parser.add_argument("--manual", default="", metavar="PAGE",
                         help="NAME.1 or NAME.1.gz; with --windows NAME.txt")
@@ -1092,7 +1294,7 @@ def arguments():
     parser.add_argument("--hows", action="store_true", help="print the table of hows")
     parser.add_argument("--check-guide", default="", metavar="GUIDE",
                         help="with --hows: check that GUIDE holds the table of hows")
-    options = parser.parse_args()
+    options = parser.parse_args(argv)
     if options.hows and (options.cases or options.list):
         parser.error("--hows takes no CASES and no --list")
     if options.check_guide and not options.hows:
@@ -1103,6 +1305,12 @@ def arguments():
         parser.error("--list takes no TABLE")
     if options.jobs < 1:
         parser.error("--jobs takes a number from 1")
+    required = os.environ.get(LAUNCHER_REQUIRED, "")
+    if required and not (options.launcher and options.launcher_control and
+                         os.path.basename(options.launcher[0]) == required):
+        parser.error(f"{LAUNCHER_REQUIRED}={required} asks for the launcher {required} and its "
+                     f"control, and the command line gives the launcher words "
+                     f"{options.launcher} and the control {options.launcher_control!r}")
     return options
 
 
@@ -1133,13 +1341,16 @@ def main():
         print(line)
     program = None
     if options.program:
-        program = Program(options.emulator + options.launcher + [os.path.abspath(options.program)],
-                          options.emulator, options.windows, cases, timeout=options.timeout)
+        program = Program(command(options, options.program), options.emulator, options.windows,
+                          cases, timeout=options.timeout)
 
     with tempfile.TemporaryDirectory() as options.scratch, \
             concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
         hows = [HOWS[tables[name]["how"]](program, tables[name], options) for name in names]
         plans = [planned(how) for how in hows]
+        if options.launcher_control:
+            for checks in plans:
+                checks.insert(0, Check(None, "the launcher's control", launcher_control, options))
         runs = [[pool.submit(check.problems) for check in checks] for checks in plans]
         results = [[run.result() for run in table] for table in runs]
 
