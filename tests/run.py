@@ -433,6 +433,8 @@ class Program:
                     child.kill(signal.SIGKILL)
                 child.proc.wait()
                 child.proc.stdin.close()
+                child._read_thread.join()  # to the end of what came, then the pipe is ours
+                child.proc.stdout.close()
         return Run(came, b"", status, problems)
 
 
@@ -961,7 +963,7 @@ class ReadmeInstall(How):
             problems = []
             installed = os.path.join(home, ".local", "bin", self.program.name)
             if os.path.getsize(installed) >= os.path.getsize(self.program.path):
-                problems.append(Problem(installed, "not stripped",
+                problems.append(Problem(os.path.relpath(installed, home), "not stripped",
                                         f"the installed {self.program.name} is not stripped"))
             run_to_end(["sh", "-c", shlex.quote(manifest).join(self.removal[0])], cwd=home)
             for path, _ in holds:
@@ -1061,6 +1063,8 @@ def table_problems(name, table, texts):
                                     f"{key.name!r}, which the how {how!r} needs"))
     columns = HOWS[how].columns
     rows = table.get("rows", [])
+    if not columns:  # its rows are found elsewhere; a key "rows" is refused above
+        return problems
     if not isinstance(rows, list):
         return problems + [Problem(name, "rows", f"the table {name!r} has rows that are not "
                                    "a list")]
@@ -1179,23 +1183,40 @@ def planned(how):
         return [Unmade(None, "the table", raised(error))]
 
 
+class Tally:
+    """What a table's checks came to: its rows, its checks, how many failed, and the rows
+    (from 1) that made no check. The table fails when a check failed, a row made none, or it
+    has no row."""
+
+    def __init__(self, how, checks, results):
+        covered = {check.row for check in checks}
+        self.rows = len(how.rows)
+        self.checks = len(checks)
+        self.failed = sum(1 for problems in results if problems)
+        self.unrun = [n + 1 for n in range(self.rows) if n not in covered]
+
+    def table_failed(self):
+        return self.failed > 0 or len(self.unrun) > 0 or self.rows == 0
+
+    def summary(self, name):
+        text = f"{name}: {self.rows} rows, {self.checks} checks, {self.failed} failed"
+        if self.unrun:
+            text += f"; FAIL: rows {self.unrun} did not run"
+        if not self.rows:
+            text += "; FAIL: no row"
+        return text
+
+
 def report(name, how, checks, results):
-    """Prints each check's result, then the table's; whether the table failed."""
+    """Prints each check's result, then the table's (Tally); whether the table failed."""
     for check, problems in zip(checks, results):
         row = "" if check.row is None else f"row {check.row + 1}: "
         print(f"{'FAIL' if problems else 'ok'} {name} {row}{check.label}")
         for found in problems:
             print(textwrap.indent(str(found), "    "))
-    covered = {check.row for check in checks}
-    unrun = [n + 1 for n in range(len(how.rows)) if n not in covered]
-    failed = sum(1 for problems in results if problems)
-    summary = f"{name}: {len(how.rows)} rows, {len(checks)} checks, {failed} failed"
-    if unrun:
-        summary += f"; FAIL: rows {unrun} did not run"
-    if not how.rows:
-        summary += "; FAIL: no row"
-    print(summary, flush=True)
-    return failed > 0 or len(unrun) > 0 or len(how.rows) == 0
+    tally = Tally(how, checks, results)
+    print(tally.summary(name), flush=True)
+    return tally.table_failed()
 
 
 # The table of hows, for the maintainers' guide.
@@ -1236,7 +1257,8 @@ def check_guide(path):
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     if table[0] not in lines:
-        return [f"{path} has no line '{table[0]}', which heads the table of hows"]
+        return [Problem(path, "no table",
+                        f"{path} has no line '{table[0]}', which heads the table of hows")]
     start = lines.index(table[0])
     held = lines[start:start + len(table) + 1]
     if held[-1] == "":

@@ -6,7 +6,8 @@ for two numbers on standard output, reads them from standard input and prints th
 their product, then an empty line. Like the programs the runner tests, it shows each prompt
 before it reads, reads no more than a number at a time, counts a word that is no number as 0
 and then reads no more, and reports on standard error a read or a write that the system
-refused, status 1. FAULTS below says what each fault does.
+refused, status 1. FAULTS below says what each fault does. Where the environment's
+STAND_IN_WINDOWS is 1, it ends its lines as a Windows program does, in CR LF.
 """
 
 import locale
@@ -43,11 +44,12 @@ class Output:
     """Standard output, each text written as the system takes it, so that a file that fills up
     holds all it had room for; after a write fails, nothing more is written."""
 
-    def __init__(self):
+    def __init__(self, newline):
         self.failed = False
+        self.newline = newline
 
     def write(self, text):
-        data = text.encode("ascii")
+        data = text.replace("\n", self.newline).encode("ascii")
         while data and not self.failed:
             try:
                 written = os.write(1, data)
@@ -116,7 +118,8 @@ def main():
             locale.setlocale(locale.LC_ALL, "")
         except locale.Error:
             pass  # a locale that does not exist leaves the classic one, as it would a program
-    output, given = Output(), Input()
+    newline = "\r\n" if os.environ.get("STAND_IN_WINDOWS") == "1" else "\n"
+    output, given = Output(newline), Input()
 
     heading = HEADING
     if fault == "heading":
@@ -155,10 +158,10 @@ def main():
 
     status = 0
     if given.failed:
-        print(READ_FAILED, end="", file=sys.stderr, flush=True)
+        print(READ_FAILED.replace("\n", newline), end="", file=sys.stderr, flush=True)
         status = 1
     if output.failed:
-        print(WRITE_FAILED, end="", file=sys.stderr, flush=True)
+        print(WRITE_FAILED.replace("\n", newline), end="", file=sys.stderr, flush=True)
         status = 1
     if last:
         try:
