@@ -61,17 +61,24 @@ $(workflows):
 	$(call expect,$(ctest_passed),ctest's run of the suite)
 	$(call passed,tests passed|Disabled|package: )
 
-# README's build on 32-bit x86, as its user runs it there: the default preset, configured with
-# the SSE2 flags README gives. The 32-bit cross compiler stands in for the native one, as c++ on
-# PATH, so that every build the tests make finds it as theirs; the programs run on this amd64
-# kernel with the i386 C and C++ libraries that the deb-i386 job installs.
+# The runner's own checks test run.py, the same code in every build: the default lane runs
+# them, and the test presets of the other workflows leave them out, as this does.
+programs_only = --label-exclude '^runner$$'
+
+# README's build on 32-bit x86, as its user runs it there, the runner's own checks left out:
+# the default preset, configured with the SSE2 flags README gives. The 32-bit cross compiler
+# stands in for the native one, as c++ on PATH, so that every build the tests make finds it as
+# theirs; the programs run on this amd64 kernel with the i386 C and C++ libraries that the
+# deb-i386 job installs.
 x86-native:
 	$(clone) && mkdir $(P)/$@/bin && ln -s /usr/bin/i686-linux-gnu-g++ $(P)/$@/bin/c++
 	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH \
 	  CXXFLAGS='-msse2 -mfpmath=sse -Werror' LDFLAGS=-Wl,--fatal-warnings \
 	  $(later) cmake --fresh --preset default $(run)
-	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH $(later) cmake --workflow \
+	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH $(later) cmake --build \
 	  --preset default $(run)
+	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH $(later) ctest --preset default \
+	  $(programs_only) $(run)
 	$(call expect,$(ctest_passed),ctest's run of the suite)
 	$(call passed,tests passed)
 
@@ -81,13 +88,14 @@ multi-config:
 	$(werror) $(later) cmake -S . -B build/$@ -G "Ninja Multi-Config" $(run)
 	$(werror) $(later) cmake --build build/$@ --config Debug $(run)
 	$(werror) $(later) ctest --test-dir build/$@ -C Debug --output-on-failure -j8 \
-	  --no-tests=error $(run)
+	  --no-tests=error $(programs_only) $(run)
 	$(call passed,tests passed|Disabled)
 makefiles:
 	$(werror) $(later) cmake -S . -B build/$@ -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
 	  $(run)
 	$(werror) $(later) cmake --build build/$@ --parallel $$(nproc) $(run)
-	$(werror) $(later) ctest --test-dir build/$@ --output-on-failure -j8 --no-tests=error $(run)
+	$(werror) $(later) ctest --test-dir build/$@ --output-on-failure -j8 --no-tests=error \
+	  $(programs_only) $(run)
 	$(call passed,tests passed|Disabled)
 
 benchmark:

@@ -1328,7 +1328,7 @@ def arguments(argv=None):
     if options.jobs < 1:
         parser.error("--jobs takes a number from 1")
     required = os.environ.get(LAUNCHER_REQUIRED, "")
-    if required and not (options.launcher and options.launcher_control and
+    if required and options.program and not (options.launcher and options.launcher_control and
                          os.path.basename(options.launcher[0]) == required):
         parser.error(f"{LAUNCHER_REQUIRED}={required} asks for the launcher {required} and its "
                      f"control, and the command line gives the launcher words "

@@ -1,5 +1,5 @@
-// A program whose output depends on a value it never set, which memcheck must find: the memcheck
-// build's stand-in, which shows that its launcher fails a program with such a read.
+// A program whose output depends on a value it never set, which memcheck must find: the control
+// that run.py runs before each table under the memcheck build's launcher, which must fail it.
 #include <iostream>
 #include <memory>
 
