@@ -4,9 +4,9 @@
 checks what it wrote on each stream, and its exit status, byte for byte.
 
     run.py CASES --list [--windows]
-    run.py CASES [TABLE...] --program PATH [--emulator WORD]... [--launcher WORD]... [--windows]
-           [--manual PAGE] [--readme README] [--build-dir DIR] [--config CONFIG] [--jobs N]
-           [--timeout SECONDS]
+    run.py CASES [TABLE...] --program PATH [--emulator WORD]... [--launcher WORD]...
+           [--launcher-control PATH] [--windows] [--manual PAGE] [--readme README]
+           [--build-dir DIR] [--config CONFIG] [--jobs N] [--timeout SECONDS]
     run.py --hows [--check-guide GUIDE]
 
 --list prints the name of every table of CASES, one a line; with --windows, each table that
@@ -14,8 +14,11 @@ cannot run for a Windows program says why after its name. Otherwise each TABLE n
 with none, every table that the options given let run, and those left out are named with the
 reason. Each runs in the way its "how" names. --emulator words go before the program (wine,
 qemu) and bring the retry rule (Run.emulator_failed); --launcher words go after them
-(valgrind), without it. --windows expects what a Windows program writes (CR LF) and what cmd
-shows. A failure names the row, the stream, and where expected and actual part; a table fails
+(valgrind), without it, and --launcher-control names a program that the launcher must fail,
+which runs first in each table (launcher_control); where the environment's RUN_PY_LAUNCHER
+names a launcher, the tables run only under it, with its control. --windows expects what a
+Windows program writes (CR LF) and what cmd shows. A failure (a Problem) names the row, the
+stream, and where expected and actual part; a table fails
 when it holds no row, or a row that made no check. --hows prints the table of hows in Markdown;
 with --check-guide it checks instead that GUIDE holds that table as it is. Exit status 0 when
 every check passed, 1 when one failed, 2 when the command line or CASES is wrong.
