@@ -7,7 +7,11 @@ blind to a fault fails here. What a maintainer reads of a failure is checked onc
 example CONTRIBUTING.md shows.
 
     python3 -m unittest tests/test_run.py                     # all of them
+    python3 -m unittest tests.test_run.Dialogue               # a class of them
     python3 -m unittest tests.test_run.Dialogue.test_waits    # one
+
+CTest runs each class as a test of its own, runner.CLASS, side by side (tests/CMakeLists.txt
+lists them with --classes).
 """
 
 import concurrent.futures
@@ -643,5 +647,18 @@ class Report(unittest.TestCase):
         self.assertEqual(printed.getvalue().split("\n")[:-1], self.example())
 
 
+def case_classes():
+    """The names of the module's TestCase classes, in the order they stand: CMake registers one
+    test of each (python3 tests/test_run.py --classes)."""
+    names = []
+    for name, value in globals().items():
+        if isinstance(value, type) and issubclass(value, unittest.TestCase):
+            names.append(name)
+    return names
+
+
 if __name__ == "__main__":
-    unittest.main()
+    if sys.argv[1:] == ["--classes"]:
+        print("\n".join(case_classes()))
+    else:
+        unittest.main()
