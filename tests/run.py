@@ -468,11 +468,12 @@ def check_dialogue(program, parts, terminal):
 
 class Check:
     """One check of a table: the row it runs (an index, or None for a check of the table's own,
-    such as a locale's control), a label, and the test, a function that gives the problems it
+    such as a locale's control), its name (for a row, the row's name column), and the test, a
+    function that gives the problems it
     finds from the arguments given."""
 
-    def __init__(self, row, label, test, *arguments):
-        self.row, self.label = row, label
+    def __init__(self, row, name, test, *arguments):
+        self.row, self.name = row, name
         self.test, self.arguments = test, arguments
 
     def problems(self):
@@ -487,12 +488,12 @@ def raised(error):
     return Problem(type(error).__name__, "raised", f"{type(error).__name__}: {error}")
 
 
-class Unmade(Check):
+class FailingCheck(Check):
     """A check that could not be made as the table asks (a manual without its table of inputs):
     it fails, its one problem (a Problem) the reason."""
 
-    def __init__(self, row, label, problem):
-        super().__init__(row, label, None)
+    def __init__(self, row, name, problem):
+        super().__init__(row, name, None)
         self.problem = problem
 
     def problems(self):
@@ -544,9 +545,9 @@ class How:
         return keys + list(cls.keys)
 
     def checks(self):
-        return [Check(n, self.label(row), self.check, row) for n, row in enumerate(self.rows)]
+        return [Check(n, self.row_name(row), self.check, row) for n, row in enumerate(self.rows)]
 
-    def label(self, row):
+    def row_name(self, row):
         return row[-1]
 
 
@@ -558,7 +559,7 @@ class Streams(How):
     columns = ("redirections", "input", "stdout", "stderr", "status")
     templates = ("stdout", "stderr")
 
-    def label(self, row):
+    def row_name(self, row):
         return row[0] or "a pipe"
 
     def check(self, row):
@@ -572,7 +573,7 @@ class Pipe(How):
     answer with the row's two results ({results:FIRST,SECOND}), write nothing on standard
     error and exit 0."""
 
-    columns = ("input", "first result", "second result", "what it shows")
+    columns = ("input", "first result", "second result", "name")
     fields = ("first result", "second result")
     keys = (Key("args", "the words after the program, a list", required=False),)
 
@@ -588,7 +589,7 @@ class Reader(How):
     standard error and exit status are compared."""
 
     columns = ("input before", "input after", "what the reader takes", "stderr", "status",
-               "what it shows")
+               "name")
     templates = ("what the reader takes", "stderr")
 
     def check(self, row):
@@ -629,7 +630,7 @@ class Dialogue(How):
     program has written what it should, it must wait, quiet; after the last output it must
     exit 0 at once, its input still open."""
 
-    columns = ("[output, typed, output...]", "what it shows")
+    columns = ("[output, typed, output...]", "name")
     templates = ("[output, typed, output...]",)
     terminal = False
 
@@ -651,7 +652,7 @@ class Locale(How):
     the system's locale sources: under each, locale-control.py first shows what the locale
     makes of 1234.5, so that a locale not in effect shows."""
 
-    columns = ("input", "first result", "second result", "what it shows")
+    columns = ("input", "first result", "second result", "name")
     fields = ("first result", "second result")
     keys = (Key("locales", "a list of [ASSIGNMENT, what the control shows, bytes as a row's "
                            "are], as [\"LC_ALL=de_DE.UTF-8\", \"1.234,5\"]"),)
@@ -799,13 +800,13 @@ class Manual(How):
             checks.append(Check(n, example.command, check_example, self.program, example))
         headings = " ".join(self.table["headings"])
         if inputs is None:
-            checks.append(Unmade(None, "the table of inputs", Problem(
+            checks.append(FailingCheck(None, "the table of inputs", Problem(
                 "the manual", "no table of inputs", f"no line with the words {headings}")))
         elif not inputs:
-            checks.append(Unmade(None, "the table of inputs", Problem(
+            checks.append(FailingCheck(None, "the table of inputs", Problem(
                 "the manual", "no inputs", f"no row after the line of the words {headings}")))
         if not examples:
-            checks.append(Unmade(None, "the examples", Problem(
+            checks.append(FailingCheck(None, "the examples", Problem(
                 "the manual", "no examples", "no line marked by a bar")))
         return checks
 
@@ -882,7 +883,7 @@ class Readme(How):
             where = f"the block at line {block.line}"
             first = block.lines[0] if block.lines else ""
             if block.word and first.startswith("$ "):
-                checks.append(Unmade(None, where, Problem(
+                checks.append(FailingCheck(None, where, Problem(
                     "README", "unread block", f"a block typed at the $ prompt whose fence, "
                     f"```{block.word}, has a word after it: it is not run, and only a fence of "
                     "three backticks alone is")))
@@ -929,7 +930,7 @@ class ReadmeInstall(How):
     build/default/install_manifest.txt): the installed program must be stripped, and the
     removal must take every file the installs wrote and leave all that was there."""
 
-    columns = ("[[path, the file's text or false for an empty folder]...]", "what it shows")
+    columns = ("[[path, the file's text or false for an empty folder]...]", "name")
     needs = ("program", "readme", "build_dir")
     not_for_windows = "README's install and removal are Linux's commands"
 
@@ -940,7 +941,7 @@ class ReadmeInstall(How):
         self.removal = re.findall(r"^(.* < )build/default/install_manifest\.txt( .*)$", text,
                                   re.M)
         if len(self.install) != 1 or len(self.removal) != 1:
-            return [Unmade(None, "README", Problem(
+            return [FailingCheck(None, "README", Problem(
                 "README", "no install", "no one install line and one removal line"))]
         return super().checks()
 
@@ -986,7 +987,7 @@ class Retry(How):
     write "ok" and a newline and exit 0: the number of runs, and whether that check fails."""
 
     columns = ("way", "what the program does", "how often it runs", "whether its check fails",
-               "what it shows")
+               "name")
     needs = ()
 
     def check(self, row):
@@ -1141,7 +1142,7 @@ def tables_of(path):
     return cases, tables
 
 
-def hindrance(options, how):
+def why_it_cannot_run(options, how):
     """Why a table of the how cannot run with the options given, or "" when it can."""
     if options.windows and how.not_for_windows:
         return f"not for a Windows program: {how.not_for_windows}"
@@ -1151,7 +1152,7 @@ def hindrance(options, how):
     return ""
 
 
-def chosen(options, tables):
+def tables_to_run(options, tables):
     """The names of the tables to run, and a line for each left out: those named, each refused
     where it cannot run with the options given, or with none named, every table that can, and
     the others left out with the reason."""
@@ -1159,13 +1160,13 @@ def chosen(options, tables):
         for name in options.tables:
             if name not in tables:
                 refuse(f"{options.cases} has no table {name!r}")
-            why = hindrance(options, HOWS[tables[name]["how"]])
+            why = why_it_cannot_run(options, HOWS[tables[name]["how"]])
             if why:
                 refuse(f"the table {name!r} cannot run: {why}")
         return options.tables, []
     names, left_out = [], []
     for name, table in tables.items():
-        why = hindrance(options, HOWS[table["how"]])
+        why = why_it_cannot_run(options, HOWS[table["how"]])
         if why:
             left_out.append(f"{name}: left out, {why}")
         else:
@@ -1175,15 +1176,15 @@ def chosen(options, tables):
     return names, left_out
 
 
-def planned(how):
+def checks_of(how):
     """A table's checks, or, where they cannot be made (a manual that does not render), one
     check that fails with the reason."""
     try:
         return how.checks()
     except Unreadable as error:
-        return [Unmade(None, "the table", error.problem)]
+        return [FailingCheck(None, "the table", error.problem)]
     except Exception as error:
-        return [Unmade(None, "the table", raised(error))]
+        return [FailingCheck(None, "the table", raised(error))]
 
 
 class Tally:
@@ -1210,15 +1211,15 @@ class Tally:
         return text
 
 
-def report(name, how, checks, results):
+def report(table, how, checks, results):
     """Prints each check's result, then the table's (Tally); whether the table failed."""
     for check, problems in zip(checks, results):
         row = "" if check.row is None else f"row {check.row + 1}: "
-        print(f"{'FAIL' if problems else 'ok'} {name} {row}{check.label}")
+        print(f"{'FAIL' if problems else 'ok'} {table} {row}{check.name}")
         for found in problems:
             print(textwrap.indent(str(found), "    "))
     tally = Tally(how, checks, results)
-    print(tally.summary(name), flush=True)
+    print(tally.summary(table), flush=True)
     return tally.table_failed()
 
 
@@ -1361,7 +1362,7 @@ def main():
             else:
                 print(name)
         return
-    names, left_out = chosen(options, tables)
+    names, left_out = tables_to_run(options, tables)
     for line in left_out:
         print(line)
     program = None
@@ -1372,7 +1373,7 @@ def main():
     with tempfile.TemporaryDirectory() as options.scratch, \
             concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
         hows = [HOWS[tables[name]["how"]](program, tables[name], options) for name in names]
-        plans = [planned(how) for how in hows]
+        plans = [checks_of(how) for how in hows]
         if options.launcher_control:
             for checks in plans:
                 checks.insert(0, Check(None, "the launcher's control", launcher_control, options))

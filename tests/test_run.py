@@ -125,7 +125,7 @@ def run_table(table, fault="", cases=CASES, windows=False, stand_in_windows=None
     with mock.patch.dict(os.environ, {"STAND_IN_FAULT": fault}), \
             tempfile.TemporaryDirectory() as options.scratch:
         how = run.HOWS[tables[table]["how"]](program, tables[table], options)
-        checks = run.planned(how)
+        checks = run.checks_of(how)
         with concurrent.futures.ThreadPoolExecutor(8) as pool:
             results = list(pool.map(problems_of, checks))
     return Outcome(how, checks, results)
@@ -154,7 +154,7 @@ class Control(unittest.TestCase):
         texts, tables = run.tables_of(CASES)
         options = run.arguments([CASES, "--program", STAND_IN, "--manual", MANUAL, "--readme",
                                  README, "--build-dir", BUILD])
-        self.assertEqual(run.chosen(options, tables), (list(tables), []))
+        self.assertEqual(run.tables_to_run(options, tables), (list(tables), []))
 
     def test_passes(self):
         status, out, err = run_py(CASES, "transcript", "--program", STAND_IN)
@@ -545,7 +545,7 @@ class Listing(unittest.TestCase):
     def test_left_out_without_what_a_how_needs(self):
         texts, tables = run.tables_of(CASES)
         options = run.arguments([CASES, "--program", STAND_IN, "--manual", MANUAL])
-        names, left_out = run.chosen(options, tables)
+        names, left_out = run.tables_to_run(options, tables)
         self.assertNotIn("readme", names)
         self.assertNotIn("readme-install", names)
         self.assertIn("manual", names)
