@@ -18,8 +18,11 @@ unexport MAKEFLAGS
 
 workflows = default clang asan memcheck mingw arm64 i686
 debs = deb-amd64 deb-arm64 deb-i386
+# The Debian releases that the sbuild lanes build the package on, each in a chroot of its own.
+releases = bookworm trixie
+sbuilds = $(releases:%=sbuild-%)
 lanes = $(workflows) x86-native multi-config makefiles benchmark orig $(debs) $(debs:=.checks) \
-  reprotest zip-reprotest zip-after-failure sbuild autopkgtest-amd64 autopkgtest-i386
+  reprotest zip-reprotest zip-after-failure $(sbuilds) autopkgtest-amd64 autopkgtest-i386
 all: $(lanes)
 lanes:
 	echo $(lanes)
@@ -28,8 +31,8 @@ lanes:
 werror = CXXFLAGS=-Werror LDFLAGS=-Wl,--fatal-warnings
 export DEB_CXXFLAGS_APPEND = -Werror
 export DEB_LDFLAGS_APPEND = -Wl,--fatal-warnings
-# sbuild, the lane that takes longest alone, has the processors first; every other lane runs at
-# the lowest priority beside it.
+# The sbuild lanes, which take longest alone, have the processors first; every other lane runs
+# at the lowest priority beside them.
 later = nice -n 19
 log = $(P)/log/$@.log
 run = >>$(log) 2>&1 || { cat $(log); exit 1; }
@@ -166,16 +169,18 @@ zip-after-failure: mingw
 	$(call passed)
 
 # Built as Debian's build daemons build it: by sbuild, as the unprivileged user U, in a minimal
-# bookworm chroot (the buildd variant: Essential and build-essential) that mmdebstrap makes
-# afresh, with what debian/control names and nothing more, so that a build dependency missing
-# there fails here, with the package's tests. sbuild passes on none of the DEB_*_APPEND flags
-# above: the build has Debian's flags alone, as a build daemon's. The checks of the package are
-# the other lanes'.
+# chroot of the lane's release, sbuild-bookworm's Debian 12 and sbuild-trixie's Debian 13 (the
+# buildd variant: Essential and build-essential), that mmdebstrap makes afresh, with what
+# debian/control names and nothing more, so that a build dependency missing there fails here,
+# with the package's tests. The chroot and the build dependencies come from the lane's release,
+# nothing from the machine's own. sbuild passes on none of the DEB_*_APPEND flags above: the
+# build has that release's Debian flags alone, as a build daemon's. The checks of the package
+# are the other lanes'.
 # A kernel refuses a user namespace to a process in a chroot, and sbuild's unshare mode needs
 # one, and the user's subordinate ids: where either lacks, the lane says it skipped, and why.
 # The user gets the source package alone: the clone's git objects are linked to those of the
 # tree CI runs in, whose owner they keep.
-sbuild: orig
+$(sbuilds): sbuild-%: orig
 	$(call skip_unless,$(as_user) unshare --user true,no user namespace here (in a chroot?): \
 	  sbuild needs one) \
 	$(call skip_unless,getsubids $(U) && getsubids -g $(U),$(U) has no subordinate ids (no \
@@ -183,10 +188,9 @@ sbuild: orig
 	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run); \
 	rm -rf $(P)/$@/circle-rectangle; \
 	chown -R $(U): $(P)/$@; \
-	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd bookworm \
-	  bookworm.tar $(run); \
+	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd $* $*.tar $(run); \
 	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) sbuild \
-	  --chroot-mode=unshare --chroot=$(P)/$@/bookworm.tar --dist=bookworm --no-run-lintian \
+	  --chroot-mode=unshare --chroot=$(P)/$@/$*.tar --dist=$* --no-run-lintian \
 	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) --verbose circle-rectangle_*.dsc \
 	  $(run); \
 	$(call expect,$(ctest_passed),the build's run of the suite); \
