@@ -37,9 +37,9 @@ later = nice -n 19
 log = $(P)/log/$@.log
 run = >>$(log) 2>&1 || { cat $(log); exit 1; }
 # $(call passed,LINES[,NOTE]): the lane's report, with the lines of its log that LINES matches,
-# and a note of what it left out.
-passed = $(if $(1),grep -E '$(1)' $(log) || true;) echo "ci: $@ passed at \
-  $$(($$(date +%s) - $(START))) s$(if $(2),$(comma) $(2))"
+# and a note of what it left out, NOTE, a shell word, where that is not empty.
+passed = $(if $(1),grep -E '$(1)' $(log) || true; )$(if $(2),note=$(2); )echo "ci: $@ passed at \
+  $$(($$(date +%s) - $(START))) s$(if $(2),$${note:+$(comma) $$note})"
 comma = ,
 # $(call expect,ERE,WHAT): the lane fails, with its log, unless a line of its log matches ERE,
 # the line in which a tool says that WHAT ran and passed, so that a lane never reports a suite
@@ -131,24 +131,37 @@ gnu_type_i386 = i686-linux-gnu
 # Built without their tests, whose timeouts do not run under reprotest's faked clock: the
 # source package and the .deb must be the very ones whose tests ran, its control build.
 # disorderfs, which makes reprotest's fileordering variation, mounts through /dev/fuse, which a
-# chroot lacks: there reprotest varies the rest, and the report says what it left out.
-variations = --variations=+all,-user_group,-domain_host$(if $(fuse),,$(comma)-fileordering)
-fuse = $(wildcard /dev/fuse)
-no_fuse = $(if $(fuse),,without fileordering: no /dev/fuse here (in a chroot?), which disorderfs \
-  needs)
+# chroot lacks and a container may refuse. $(call with_fileordering,DIR) \ and the rest of the
+# recipe on the same shell line first does with a scratch folder DIR, outside the tree that
+# reprotest copies, what reprotest does: disorderfs mounts it and fusermount unmounts it. Where
+# either fails (a mount left is taken away), the shell's $variations leave fileordering out and
+# $without says why, for the lane's report; what the two said is in the lane's log. It runs
+# with the recipe, so that make -n runs none.
+variations = +all,-user_group,-domain_host
+with_fileordering = mkdir -p $(1)/tree $(1)/mount; \
+  if disorderfs -q --shuffle-dirents=yes $(1)/tree $(1)/mount >>$(log) 2>&1 && \
+    fusermount -u $(1)/mount >>$(log) 2>&1; then \
+    variations=$(variations) without=; \
+  else \
+    if mountpoint -q $(1)/mount; then umount --lazy $(1)/mount; fi; \
+    variations=$(variations),-fileordering without="without fileordering: disorderfs could not \
+      mount a folder and unmount it here (no usable /dev/fuse: in a chroot, or a container?)"; \
+  fi;
 reprotest: deb-amd64
 	$(clone_with_orig) && mkdir -p $(P)/control/source-root
 	cd $(P)/deb-amd64 && cp *.dsc *.debian.tar.* *.deb $(P)/control/source-root/
-	cd $(P) && $(later) reprotest $(variations) --control-build $(P)/control -s $@ \
+	$(call with_fileordering,$(P)/$@.disorderfs) \
+	cd $(P) && $(later) reprotest --variations=$$variations --control-build $(P)/control -s $@ \
 	  'cd circle-rectangle && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -jauto' \
-	  '*.dsc *.debian.tar.* *.deb' $(run)
-	$(call passed,  \./,$(no_fuse))
+	  '*.dsc *.debian.tar.* *.deb' $(run); \
+	$(call passed,  \./,"$$without")
 zip-reprotest:
 	$(clone)
-	cd $(P) && $(later) reprotest $(variations) -s $@/circle-rectangle '$(werror) cmake --preset \
-	  mingw -DBUILD_TESTING=OFF && cmake --build --preset mingw && cpack --preset mingw' \
-	  'build/mingw/*.zip*' $(run)
-	$(call passed,  \./,$(no_fuse))
+	$(call with_fileordering,$(P)/$@.disorderfs) \
+	cd $(P) && $(later) reprotest --variations=$$variations -s $@/circle-rectangle '$(werror) \
+	  cmake --preset mingw -DBUILD_TESTING=OFF && cmake --build --preset mingw && cpack --preset \
+	  mingw' 'build/mingw/*.zip*' $(run); \
+	$(call passed,  \./,"$$without")
 
 # The zip of a build folder whose first configure failed with the mingw compiler out of reach,
 # as on a system where it is not installed yet, then configured, built and packaged with it:
