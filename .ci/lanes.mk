@@ -22,7 +22,7 @@ debs = deb-amd64 deb-arm64 deb-i386
 releases = bookworm trixie
 sbuilds = $(releases:%=sbuild-%)
 lanes = $(workflows) x86-native multi-config makefiles benchmark orig $(debs) $(debs:=.checks) \
-  reprotest zip-reprotest zip-after-failure $(sbuilds) autopkgtest-amd64 autopkgtest-i386
+  deb-other-version reprotest zip-reprotest zip-after-failure $(sbuilds) autopkgtest-amd64 autopkgtest-i386
 all: $(lanes)
 lanes:
 	echo $(lanes)
@@ -112,6 +112,25 @@ deb-arm64 deb-i386: deb-%:
 	$(clone)
 	export DEB_BUILD_OPTIONS=nocheck && $(call deb,$(later)) -B -a $* -Pcross,nocheck $(run)
 	$(call passed,building package)
+
+# debian/rules stops the build when debian/changelog's upstream version is not the source's. A
+# clone whose debian/changelog has a new entry of another upstream version, as dch writes one,
+# with the maintainer's name in dch's environment alone, is built without its tests, so that
+# it stops soon after configure: the lane fails unless the build failed, and failed there, with
+# debian/rules' own message naming both versions.
+deb-other-version:
+	$(clone)
+	cd $(P)/$@/circle-rectangle && version=$$(dpkg-parsechangelog -S Version) && \
+	  upstream=$${version%-*} && other=$$upstream.1 && \
+	  DEBFULLNAME="The circle-rectangle developers" DEBEMAIL=maintainers@circle-rectangle.invalid \
+	  dch -v $$other-1 "Another upstream version than the source's." $(run); \
+	if DEB_BUILD_OPTIONS=nocheck $(later) dpkg-buildpackage -us -uc -b -Pnocheck >>$(log) 2>&1; \
+	then cat $(log); echo "ci: $@: the build of upstream version $$other went through"; exit 1; \
+	fi; \
+	message="debian/changelog says upstream version $$other, and the source builds $$upstream"; \
+	grep -Fqx "$$message" $(log) || { cat $(log); echo "ci: $@: the build failed, but its log" \
+	  "does not show debian/rules' refusal: $$message"; exit 1; }; \
+	$(call passed,^debian/changelog says)
 
 # hardening-check disassembles with the objdump it finds on PATH, which must be the one of
 # the programs' architecture (an amd64 objdump cannot read arm64 code): the cross toolchain's.
