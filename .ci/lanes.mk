@@ -114,10 +114,11 @@ deb-arm64 deb-i386: deb-%:
 	$(call passed,building package)
 
 # debian/rules stops the build when debian/changelog's upstream version is not the source's. A
-# clone whose debian/changelog has a new entry of another upstream version, as dch writes one,
-# with the maintainer's name in dch's environment alone, is built without its tests, so that
-# it stops soon after configure: the lane fails unless the build failed, and failed there, with
-# debian/rules' own message naming both versions.
+# clone's debian/changelog gets a new entry, as dch writes one (the maintainer's name in its
+# environment alone), whose upstream version is the last entry's, the source's in deb-amd64's
+# build, with .1 after it. Its binary build (-b: a source package would want an .orig.tar.gz
+# of that version) runs without its tests, so that it stops soon after configure: the lane
+# fails unless the build failed, with debian/rules' own message naming both versions.
 deb-other-version:
 	$(clone)
 	cd $(P)/$@/circle-rectangle && version=$$(dpkg-parsechangelog -S Version) && \
