@@ -206,9 +206,10 @@ zip-after-failure: mingw
 # buildd variant: Essential and build-essential), that mmdebstrap makes afresh, with what
 # debian/control names and nothing more, so that a build dependency missing there fails here,
 # with the package's tests. The chroot and the build dependencies come from the lane's release,
-# nothing from the machine's own. sbuild passes on none of the DEB_*_APPEND flags above: the
-# build has that release's Debian flags alone, as a build daemon's. The checks of the package
-# are the other lanes'.
+# nothing from the machine's own but the archive's keys (bookworm's debian-archive-keyring has
+# trixie's too). sbuild passes on none of the DEB_*_APPEND flags above: the build has that
+# release's Debian flags alone, as a build daemon's. The checks of the package are the other
+# lanes'.
 # A kernel refuses a user namespace to a process in a chroot, and sbuild's unshare mode needs
 # one, and the user's subordinate ids: where either lacks, the lane says it skipped, and why.
 # The user gets the source package alone: the clone's git objects are linked to those of the
