@@ -18,8 +18,11 @@ unexport MAKEFLAGS
 
 workflows = default clang asan memcheck mingw arm64 i686
 debs = deb-amd64 deb-arm64 deb-i386
+# The Debian releases that the sbuild lanes build the package on, each in a chroot of its own.
+releases = bookworm trixie
+sbuilds = $(releases:%=sbuild-%)
 lanes = $(workflows) x86-native multi-config makefiles benchmark orig $(debs) $(debs:=.checks) \
-  reprotest zip-reprotest zip-after-failure sbuild autopkgtest-amd64 autopkgtest-i386
+  deb-other-version reprotest zip-reprotest zip-after-failure $(sbuilds) autopkgtest-amd64 autopkgtest-i386
 all: $(lanes)
 lanes:
 	echo $(lanes)
@@ -28,15 +31,15 @@ lanes:
 werror = CXXFLAGS=-Werror LDFLAGS=-Wl,--fatal-warnings
 export DEB_CXXFLAGS_APPEND = -Werror
 export DEB_LDFLAGS_APPEND = -Wl,--fatal-warnings
-# sbuild, the lane that takes longest alone, has the processors first; every other lane runs at
-# the lowest priority beside it.
+# The sbuild lanes, which take longest alone, have the processors first; every other lane runs
+# at the lowest priority beside them.
 later = nice -n 19
 log = $(P)/log/$@.log
 run = >>$(log) 2>&1 || { cat $(log); exit 1; }
 # $(call passed,LINES[,NOTE]): the lane's report, with the lines of its log that LINES matches,
-# and a note of what it left out.
-passed = $(if $(1),grep -E '$(1)' $(log) || true;) echo "ci: $@ passed at \
-  $$(($$(date +%s) - $(START))) s$(if $(2),$(comma) $(2))"
+# and a note of what it left out, NOTE, a shell word, where that is not empty.
+passed = $(if $(1),grep -E '$(1)' $(log) || true; )$(if $(2),note=$(2); )echo "ci: $@ passed at \
+  $$(($$(date +%s) - $(START))) s$(if $(2),$${note:+$(comma) $$note})"
 comma = ,
 # $(call expect,ERE,WHAT): the lane fails, with its log, unless a line of its log matches ERE,
 # the line in which a tool says that WHAT ran and passed, so that a lane never reports a suite
@@ -118,6 +121,26 @@ deb-arm64 deb-i386: deb-%:
 	export DEB_BUILD_OPTIONS=nocheck && $(call deb,$(later)) -B -a $* -Pcross,nocheck $(run)
 	$(call passed,building package)
 
+# debian/rules stops the build when debian/changelog's upstream version is not the source's. A
+# clone's debian/changelog gets a new entry, as dch writes one (the maintainer's name in its
+# environment alone), whose upstream version is the last entry's, the source's in deb-amd64's
+# build, with .1 after it. Its binary build (-b: a source package would want an .orig.tar.gz
+# of that version) runs without its tests, so that it stops soon after configure: the lane
+# fails unless the build failed, with debian/rules' own message naming both versions.
+deb-other-version:
+	$(clone)
+	cd $(P)/$@/circle-rectangle && version=$$(dpkg-parsechangelog -S Version) && \
+	  upstream=$${version%-*} && other=$$upstream.1 && \
+	  DEBFULLNAME="The circle-rectangle developers" DEBEMAIL=maintainers@circle-rectangle.invalid \
+	  dch -v $$other-1 "Another upstream version than the source's." $(run); \
+	if DEB_BUILD_OPTIONS=nocheck $(later) dpkg-buildpackage -us -uc -b -Pnocheck >>$(log) 2>&1; \
+	then cat $(log); echo "ci: $@: the build of upstream version $$other went through"; exit 1; \
+	fi; \
+	message="debian/changelog says upstream version $$other, and the source builds $$upstream"; \
+	grep -Fqx "$$message" $(log) || { cat $(log); echo "ci: $@: the build failed, but its log" \
+	  "does not show debian/rules' refusal: $$message"; exit 1; }; \
+	$(call passed,^debian/changelog says)
+
 # hardening-check disassembles with the objdump it finds on PATH, which must be the one of
 # the programs' architecture (an amd64 objdump cannot read arm64 code): the cross toolchain's.
 gnu_type_amd64 = x86_64-linux-gnu
@@ -136,24 +159,37 @@ gnu_type_i386 = i686-linux-gnu
 # Built without their tests, whose timeouts do not run under reprotest's faked clock: the
 # source package and the .deb must be the very ones whose tests ran, its control build.
 # disorderfs, which makes reprotest's fileordering variation, mounts through /dev/fuse, which a
-# chroot lacks: there reprotest varies the rest, and the report says what it left out.
-variations = --variations=+all,-user_group,-domain_host$(if $(fuse),,$(comma)-fileordering)
-fuse = $(wildcard /dev/fuse)
-no_fuse = $(if $(fuse),,without fileordering: no /dev/fuse here (in a chroot?), which disorderfs \
-  needs)
+# chroot lacks and a container may refuse. $(call with_fileordering,DIR) \ and the rest of the
+# recipe on the same shell line first does with a scratch folder DIR, outside the tree that
+# reprotest copies, what reprotest does: disorderfs mounts it and fusermount unmounts it. Where
+# either fails (a mount left is taken away), the shell's $variations leave fileordering out and
+# $without says why, for the lane's report; what the two said is in the lane's log. It runs
+# with the recipe, so that make -n runs none.
+variations = +all,-user_group,-domain_host
+with_fileordering = mkdir -p $(1)/tree $(1)/mount; \
+  if disorderfs -q --shuffle-dirents=yes $(1)/tree $(1)/mount >>$(log) 2>&1 && \
+    fusermount -u $(1)/mount >>$(log) 2>&1; then \
+    variations=$(variations) without=; \
+  else \
+    if mountpoint -q $(1)/mount; then umount --lazy $(1)/mount; fi; \
+    variations=$(variations),-fileordering without="without fileordering: disorderfs could not \
+      mount a folder and unmount it here (no usable /dev/fuse: in a chroot, or a container?)"; \
+  fi;
 reprotest: deb-amd64
 	$(clone_with_orig) && mkdir -p $(P)/control/source-root
 	cd $(P)/deb-amd64 && cp *.dsc *.debian.tar.* *.deb $(P)/control/source-root/
-	cd $(P) && $(later) reprotest $(variations) --control-build $(P)/control -s $@ \
+	$(call with_fileordering,$(P)/$@.disorderfs) \
+	cd $(P) && $(later) reprotest --variations=$$variations --control-build $(P)/control -s $@ \
 	  'cd circle-rectangle && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -jauto' \
-	  '*.dsc *.debian.tar.* *.deb' $(run)
-	$(call passed,  \./,$(no_fuse))
+	  '*.dsc *.debian.tar.* *.deb' $(run); \
+	$(call passed,  \./,"$$without")
 zip-reprotest:
 	$(clone)
-	cd $(P) && $(later) reprotest $(variations) -s $@/circle-rectangle '$(werror) cmake --preset \
-	  mingw -DBUILD_TESTING=OFF && cmake --build --preset mingw && cpack --preset mingw' \
-	  'build/mingw/*.zip*' $(run)
-	$(call passed,  \./,$(no_fuse))
+	$(call with_fileordering,$(P)/$@.disorderfs) \
+	cd $(P) && $(later) reprotest --variations=$$variations -s $@/circle-rectangle '$(werror) \
+	  cmake --preset mingw -DBUILD_TESTING=OFF && cmake --build --preset mingw && cpack --preset \
+	  mingw' 'build/mingw/*.zip*' $(run); \
+	$(call passed,  \./,"$$without")
 
 # The zip of a build folder whose first configure failed with the mingw compiler out of reach,
 # as on a system where it is not installed yet, then configured, built and packaged with it:
@@ -174,16 +210,19 @@ zip-after-failure: mingw
 	$(call passed)
 
 # Built as Debian's build daemons build it: by sbuild, as the unprivileged user U, in a minimal
-# bookworm chroot (the buildd variant: Essential and build-essential) that mmdebstrap makes
-# afresh, with what debian/control names and nothing more, so that a build dependency missing
-# there fails here, with the package's tests. sbuild passes on none of the DEB_*_APPEND flags
-# above: the build has Debian's flags alone, as a build daemon's. The checks of the package are
-# the other lanes'.
+# chroot of the lane's release, sbuild-bookworm's Debian 12 and sbuild-trixie's Debian 13 (the
+# buildd variant: Essential and build-essential), that mmdebstrap makes afresh, with what
+# debian/control names and nothing more, so that a build dependency missing there fails here,
+# with the package's tests. The chroot and the build dependencies come from the lane's release,
+# nothing from the machine's own but the archive's keys (bookworm's debian-archive-keyring has
+# trixie's too). sbuild passes on none of the DEB_*_APPEND flags above: the build has that
+# release's Debian flags alone, as a build daemon's. The checks of the package are the other
+# lanes'.
 # A kernel refuses a user namespace to a process in a chroot, and sbuild's unshare mode needs
 # one, and the user's subordinate ids: where either lacks, the lane says it skipped, and why.
 # The user gets the source package alone: the clone's git objects are linked to those of the
 # tree CI runs in, whose owner they keep.
-sbuild: orig
+$(sbuilds): sbuild-%: orig
 	$(call skip_unless,$(as_user) unshare --user true,no user namespace here (in a chroot?): \
 	  sbuild needs one) \
 	$(call skip_unless,getsubids $(U) && getsubids -g $(U),$(U) has no subordinate ids (no \
@@ -191,10 +230,9 @@ sbuild: orig
 	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run); \
 	rm -rf $(P)/$@/circle-rectangle; \
 	chown -R $(U): $(P)/$@; \
-	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd bookworm \
-	  bookworm.tar $(run); \
+	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd $* $*.tar $(run); \
 	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) sbuild \
-	  --chroot-mode=unshare --chroot=$(P)/$@/bookworm.tar --dist=bookworm --no-run-lintian \
+	  --chroot-mode=unshare --chroot=$(P)/$@/$*.tar --dist=$* --no-run-lintian \
 	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) --verbose circle-rectangle_*.dsc \
 	  $(run); \
 	$(call expect,$(ctest_passed),the build's run of the suite); \
