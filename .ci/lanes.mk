@@ -22,7 +22,8 @@ debs = deb-amd64 deb-arm64 deb-i386
 releases = bookworm trixie
 sbuilds = $(releases:%=sbuild-%)
 lanes = $(workflows) x86-native multi-config makefiles benchmark orig $(debs) $(debs:=.checks) \
-  deb-other-version reprotest zip-reprotest zip-after-failure $(sbuilds) autopkgtest-amd64 autopkgtest-i386
+  deb-other-version reprotest zip-reprotest zip-after-failure $(sbuilds) autopkgtest-amd64 \
+  autopkgtest-i386
 all: $(lanes)
 lanes:
 	echo $(lanes)
@@ -31,9 +32,10 @@ lanes:
 werror = CXXFLAGS=-Werror LDFLAGS=-Wl,--fatal-warnings
 export DEB_CXXFLAGS_APPEND = -Werror
 export DEB_LDFLAGS_APPEND = -Wl,--fatal-warnings
-# The sbuild lanes, which take longest alone, have the processors first; every other lane runs
-# at the lowest priority beside them.
-later = nice -n 19
+# The sbuild lanes, which take longest alone, have the processors first: the lanes that build
+# and test run their tools at the lowest priority beside them (low_priority); the few that
+# only check or pack what another made (orig, the .checks lanes) run as they are.
+low_priority = nice -n 19
 log = $(P)/log/$@.log
 run = >>$(log) 2>&1 || { cat $(log); exit 1; }
 # $(call passed,LINES[,NOTE]): the lane's report, with the lines of its log that LINES matches,
@@ -60,7 +62,7 @@ as_user = setpriv --reuid=$(U) --regid=$(U) --init-groups env HOME=$(P)/user/hom
   TMPDIR=$(P)/user/tmp USER=$(U) LOGNAME=$(U)
 
 $(workflows):
-	$(werror) $(later) cmake --workflow --preset $@ $(run)
+	$(werror) $(low_priority) cmake --workflow --preset $@ $(run)
 	$(call expect,$(ctest_passed),ctest's run of the suite)
 	$(call passed,tests passed|Disabled|package: )
 
@@ -77,10 +79,10 @@ x86-native:
 	$(clone) && mkdir $(P)/$@/bin && ln -s /usr/bin/i686-linux-gnu-g++ $(P)/$@/bin/c++
 	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH \
 	  CXXFLAGS='-msse2 -mfpmath=sse -Werror' LDFLAGS=-Wl,--fatal-warnings \
-	  $(later) cmake --fresh --preset default $(run)
-	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH $(later) cmake --build \
+	  $(low_priority) cmake --fresh --preset default $(run)
+	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH $(low_priority) cmake --build \
 	  --preset default $(run)
-	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH $(later) ctest --preset default \
+	cd $(P)/$@/circle-rectangle && PATH=$(P)/$@/bin:$$PATH $(low_priority) ctest --preset default \
 	  $(programs_only) $(run)
 	$(call expect,$(ctest_passed),ctest's run of the suite)
 	$(call passed,tests passed)
@@ -88,21 +90,21 @@ x86-native:
 # The suite as a user builds it without the presets, with the other generators: Ninja
 # Multi-Config's Debug build and Unix Makefiles' Release one.
 multi-config:
-	$(werror) $(later) cmake -S . -B build/$@ -G "Ninja Multi-Config" $(run)
-	$(werror) $(later) cmake --build build/$@ --config Debug $(run)
-	$(werror) $(later) ctest --test-dir build/$@ -C Debug --output-on-failure -j8 \
+	$(werror) $(low_priority) cmake -S . -B build/$@ -G "Ninja Multi-Config" $(run)
+	$(werror) $(low_priority) cmake --build build/$@ --config Debug $(run)
+	$(werror) $(low_priority) ctest --test-dir build/$@ -C Debug --output-on-failure -j8 \
 	  --no-tests=error $(programs_only) $(run)
 	$(call passed,tests passed|Disabled)
 makefiles:
-	$(werror) $(later) cmake -S . -B build/$@ -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+	$(werror) $(low_priority) cmake -S . -B build/$@ -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
 	  $(run)
-	$(werror) $(later) cmake --build build/$@ --parallel $$(nproc) $(run)
-	$(werror) $(later) ctest --test-dir build/$@ --output-on-failure -j8 --no-tests=error \
+	$(werror) $(low_priority) cmake --build build/$@ --parallel $$(nproc) $(run)
+	$(werror) $(low_priority) ctest --test-dir build/$@ --output-on-failure -j8 --no-tests=error \
 	  $(programs_only) $(run)
 	$(call passed,tests passed|Disabled)
 
 benchmark:
-	$(later) bench/benchmark.py --quick $(run)
+	$(low_priority) bench/benchmark.py --quick $(run)
 	$(call passed)
 orig:
 	cmake -S . -B build/dist -G Ninja -DBUILD_TESTING=OFF $(run)
@@ -112,13 +114,13 @@ orig:
 
 deb-amd64: orig
 	$(clone_with_orig)
-	$(call deb,$(later)) $(run)
+	$(call deb,$(low_priority)) $(run)
 	$(call expect,$(ctest_passed),dh_auto_test's run of the suite)
 	$(call passed,tests passed|building package)
 # Cross-built as Debian does, with dpkg-buildpackage's -a and debhelper's cross compiler.
 deb-arm64 deb-i386: deb-%:
 	$(clone)
-	export DEB_BUILD_OPTIONS=nocheck && $(call deb,$(later)) -B -a $* -Pcross,nocheck $(run)
+	export DEB_BUILD_OPTIONS=nocheck && $(call deb,$(low_priority)) -B -a $* -Pcross,nocheck $(run)
 	$(call passed,building package)
 
 # debian/rules stops the build when debian/changelog's upstream version is not the source's. A
@@ -133,7 +135,8 @@ deb-other-version:
 	  upstream=$${version%-*} && other=$$upstream.1 && \
 	  DEBFULLNAME="The circle-rectangle developers" DEBEMAIL=maintainers@circle-rectangle.invalid \
 	  dch -v $$other-1 "Another upstream version than the source's." $(run); \
-	if DEB_BUILD_OPTIONS=nocheck $(later) dpkg-buildpackage -us -uc -b -Pnocheck >>$(log) 2>&1; \
+	if DEB_BUILD_OPTIONS=nocheck $(low_priority) dpkg-buildpackage -us -uc -b -Pnocheck \
+	  >>$(log) 2>&1; \
 	then cat $(log); echo "ci: $@: the build of upstream version $$other went through"; exit 1; \
 	fi; \
 	message="debian/changelog says upstream version $$other, and the source builds $$upstream"; \
@@ -179,14 +182,14 @@ reprotest: deb-amd64
 	$(clone_with_orig) && mkdir -p $(P)/control/source-root
 	cd $(P)/deb-amd64 && cp *.dsc *.debian.tar.* *.deb $(P)/control/source-root/
 	$(call with_fileordering,$(P)/$@.disorderfs) \
-	cd $(P) && $(later) reprotest --variations=$$variations --control-build $(P)/control -s $@ \
+	cd $(P) && $(low_priority) reprotest --variations=$$variations --control-build $(P)/control -s $@ \
 	  'cd circle-rectangle && DEB_BUILD_OPTIONS=nocheck dpkg-buildpackage -us -uc -jauto' \
 	  '*.dsc *.debian.tar.* *.deb' $(run); \
 	$(call passed,  \./,"$$without")
 zip-reprotest:
 	$(clone)
 	$(call with_fileordering,$(P)/$@.disorderfs) \
-	cd $(P) && $(later) reprotest --variations=$$variations -s $@/circle-rectangle '$(werror) \
+	cd $(P) && $(low_priority) reprotest --variations=$$variations -s $@/circle-rectangle '$(werror) \
 	  cmake --preset mingw -DBUILD_TESTING=OFF && cmake --build --preset mingw && cpack --preset \
 	  mingw' 'build/mingw/*.zip*' $(run); \
 	$(call passed,  \./,"$$without")
@@ -201,10 +204,10 @@ zip-after-failure: mingw
 	cd $(P)/$@/circle-rectangle && ! PATH=$(P)/$@/bin $(werror) cmake --preset mingw \
 	  -DBUILD_TESTING=OFF >>$(log) 2>&1 || { cat $(log); echo "ci: $@: configure went through" \
 	  "without the mingw toolchain"; exit 1; }
-	cd $(P)/$@/circle-rectangle && $(werror) $(later) cmake --preset mingw -DBUILD_TESTING=OFF \
+	cd $(P)/$@/circle-rectangle && $(werror) $(low_priority) cmake --preset mingw -DBUILD_TESTING=OFF \
 	  $(run)
-	cd $(P)/$@/circle-rectangle && $(later) cmake --build --preset mingw $(run)
-	cd $(P)/$@/circle-rectangle && $(later) cpack --preset mingw $(run)
+	cd $(P)/$@/circle-rectangle && $(low_priority) cmake --build --preset mingw $(run)
+	cd $(P)/$@/circle-rectangle && $(low_priority) cpack --preset mingw $(run)
 	diffoscope build/mingw/circle-rectangle-*.zip \
 	  $(P)/$@/circle-rectangle/build/mingw/circle-rectangle-*.zip $(run)
 	$(call passed)
@@ -250,7 +253,7 @@ autopkgtest-amd64 autopkgtest-i386: autopkgtest-%: deb-% deb-amd64 | $(debs) rep
 	  that) \
 	mkdir -m 755 $(P)/$@; \
 	touch $(P)/installed; \
-	TMPDIR=$(P)/$@ $(later) autopkgtest -B $(P)/deb-$*/circle-rectangle_*_$*.deb \
+	TMPDIR=$(P)/$@ $(low_priority) autopkgtest -B $(P)/deb-$*/circle-rectangle_*_$*.deb \
 	  $(P)/deb-amd64/circle-rectangle_*.dsc -- null $(run); \
 	dpkg -r circle-rectangle >/dev/null; \
 	rm $(P)/installed; \
