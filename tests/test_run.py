@@ -121,14 +121,26 @@ def run_table(table, fault="", cases=CASES, windows=False, stand_in_windows=None
                f"STAND_IN_WINDOWS={1 if stand_in_windows else 0}", sys.executable, "-S",
                STAND_IN]
     program = run.Program(command, windows=windows, cases=texts, timeout=timeout)
-    # The install script of readme-install reads the fault from the environment.
-    with mock.patch.dict(os.environ, {"STAND_IN_FAULT": fault}), \
-            tempfile.TemporaryDirectory() as options.scratch:
+    # The install script of readme-install reads the fault from this process's environment,
+    # which is changed only for it: such tables never run side by side (run_tables).
+    changed = contextlib.nullcontext()
+    if tables[table]["how"] == "readme-install":
+        changed = mock.patch.dict(os.environ, {"STAND_IN_FAULT": fault})
+    with changed, tempfile.TemporaryDirectory() as options.scratch:
         how = run.HOWS[tables[table]["how"]](program, tables[table], options)
         checks = run.checks_of(how)
         with concurrent.futures.ThreadPoolExecutor(8) as pool:
             results = list(pool.map(problems_of, checks))
     return Outcome(how, checks, results)
+
+
+def run_tables(table, faults, **options):
+    """run_table for each fault of faults, side by side, since each mostly waits for the
+    stand-in: a dict of the Outcomes by fault."""
+    assert table != "readme-install", "its install reads the fault from this environment"
+    with concurrent.futures.ThreadPoolExecutor(len(faults)) as pool:
+        runs = {fault: pool.submit(run_table, table, fault, **options) for fault in faults}
+    return {fault: run.result() for fault, run in runs.items()}
 
 
 def run_py(*arguments, env=None):
@@ -205,9 +217,10 @@ class Pipe(unittest.TestCase):
             ("stderr", [differs("stderr", 0)]),
             ("exit-1", [STATUS]),
         ]
+        outcomes = run_tables("pipe", [fault for fault, _ in cases])
         for fault, problems in cases:
             with self.subTest(fault):
-                self.assertEqual(run_table("pipe", fault).failures(),
+                self.assertEqual(outcomes[fault].failures(),
                                  [(1, problems), (2, problems), (3, problems)])
 
     def test_a_program_that_does_not_end(self):
@@ -249,9 +262,10 @@ class Reader(unittest.TestCase):
             ("stderr", [(1, [differs("stderr", 42)]), (2, [differs("stderr", 42)])]),
             ("exit-2", [(1, [STATUS]), (2, [STATUS])]),
         ]
+        outcomes = run_tables("reader", [fault for fault, _ in cases])
         for fault, failures in cases:
             with self.subTest(fault):
-                self.assertEqual(run_table("reader", fault).failures(), failures)
+                self.assertEqual(outcomes[fault].failures(), failures)
 
 
 class Cut(unittest.TestCase):
@@ -275,9 +289,10 @@ class Cut(unittest.TestCase):
             ("stderr", list(range(0, 115)), [differs("stderr", 0)]),  # the whole: none expected
             ("exit-2", list(range(0, 114)), [STATUS]),
         ]
+        outcomes = run_tables("cut", [fault for fault, _, _ in cases])
         for fault, sizes, problems in cases:
             with self.subTest(fault):
-                outcome = run_table("cut", fault)
+                outcome = outcomes[fault]
                 self.assertEqual(self.failed_sizes(outcome), sizes)
                 self.assertEqual(outcome.failures()[-1], (1, problems))
 
@@ -290,8 +305,7 @@ class Cut(unittest.TestCase):
 
 
 class Dialogue(unittest.TestCase):
-    """A live dialogue through pipes, standard error with standard output: it waits before each
-    typing, answers with its input still open, and ends at once after its answer."""
+    """A live dialogue through pipes, standard error with standard output: what it writes."""
 
     def test_passes(self):
         self.assertEqual(run_table("dialogue").failures(), [])
@@ -302,25 +316,29 @@ class Dialogue(unittest.TestCase):
             ("stderr", [differs("stdout", 114)]),  # standard error comes after the answer
             ("exit-1", [STATUS]),
         ]
+        outcomes = run_tables("dialogue", [fault for fault, _ in cases])
         for fault, problems in cases:
             with self.subTest(fault):
-                self.assertEqual(run_table("dialogue", fault).failures(),
-                                 [(1, problems), (2, problems)])
+                self.assertEqual(outcomes[fault].failures(), [(1, problems), (2, problems)])
 
-    def test_waits(self):
-        # The second row types everything at once, and so cannot tell.
-        self.assertEqual(run_table("dialogue", "early-prompt").failures(),
-                         [(1, [("stdout", "no wait", None), differs("stdout", 77), STATUS])])
 
-    def test_answers_with_its_input_open(self):
-        problems = [("stdout", "silent", None), differs("stdout", 77), STATUS]
-        self.assertEqual(run_table("dialogue", "reads-to-end", timeout=SHORT).failures(),
-                         [(1, problems), (2, problems)])
+class DialogueTiming(unittest.TestCase):
+    """A live dialogue's timing: it waits before each typing, answers with its input still open,
+    and ends at once after its answer."""
 
-    def test_ends_after_its_answer(self):
-        problems = [("status", "no end", None), STATUS]
-        self.assertEqual(run_table("dialogue", "lingers", timeout=SHORT).failures(),
-                         [(1, problems), (2, problems)])
+    def test_faults(self):
+        cases = [
+            # The second row types everything at once, and so cannot tell.
+            ("early-prompt", [(1, [("stdout", "no wait", None), differs("stdout", 77), STATUS])]),
+            ("reads-to-end", [(1, [("stdout", "silent", None), differs("stdout", 77), STATUS]),
+                              (2, [("stdout", "silent", None), differs("stdout", 77), STATUS])]),
+            ("lingers", [(1, [("status", "no end", None), STATUS]),
+                         (2, [("status", "no end", None), STATUS])]),
+        ]
+        outcomes = run_tables("dialogue", [fault for fault, _ in cases], timeout=SHORT)
+        for fault, failures in cases:
+            with self.subTest(fault):
+                self.assertEqual(outcomes[fault].failures(), failures)
 
 
 class Terminal(unittest.TestCase):
@@ -335,9 +353,10 @@ class Terminal(unittest.TestCase):
             ("stderr", [(1, [differs("stdout", 126)]), (2, [differs("stdout", 120)])]),
             ("exit-1", [(1, [STATUS]), (2, [STATUS])]),
         ]
+        outcomes = run_tables("terminal", [fault for fault, _ in cases])
         for fault, failures in cases:
             with self.subTest(fault):
-                self.assertEqual(run_table("terminal", fault).failures(), failures)
+                self.assertEqual(outcomes[fault].failures(), failures)
 
 
 class Locale(unittest.TestCase):
@@ -387,25 +406,6 @@ class Manual(unittest.TestCase):
                           (3, [differs("stdout", 91)]), (4, [differs("stdout", 100)]),
                           (5, [differs("stdout", 91)])])
 
-    def test_manuals_wrong_in_their_form(self):
-        cases = [
-            ("warns.1", [(None, [("the manual", "man warned", None)])]),
-            ("bare.1", [(None, [("the manual", "no table of inputs", None)]),
-                        (None, [("the manual", "no examples", None)])]),
-            ("no-inputs.1", [(None, [("the manual", "no inputs", None)])]),
-            ("malformed.1", [(1, [("the manual", "columns", None)]),
-                             (2, [("the example", "not typed", None)]),
-                             (3, [("the example", "no prompt", None), differs("stdout", 114)])]),
-        ]
-        for manual, failures in cases:
-            with self.subTest(manual):
-                self.assertEqual(run_table("manual", manual=fixture(manual)).failures(),
-                                 failures)
-
-    def test_other_headings(self):
-        self.assertEqual(run_table("other-headings", cases=WRONG).failures(),
-                         [(None, [("the manual", "no table of inputs", None)])])
-
     def test_windows(self):
         """The text file a Windows user reads, CR LF, and its session at cmd's prompt, which is
         typed through a pipe and each typed line put back after its prompt."""
@@ -415,6 +415,32 @@ class Manual(unittest.TestCase):
         self.assertEqual(run_table("manual", "digit", windows=True, manual=manual).failures(),
                          [(1, [differs("stdout", 94)]), (2, [differs("stdout", 94)]),
                           (3, [differs("stdout", 100)])])
+
+
+class ManualForm(unittest.TestCase):
+    """Manuals wrong in their form (runner/*.1): man warns of them, or they hold no table of
+    inputs, no row in it, no example, or rows and examples of the wrong form."""
+
+    def test_each_mistake(self):
+        cases = [
+            ("warns.1", [(None, [("the manual", "man warned", None)])]),
+            ("bare.1", [(None, [("the manual", "no table of inputs", None)]),
+                        (None, [("the manual", "no examples", None)])]),
+            ("no-inputs.1", [(None, [("the manual", "no inputs", None)])]),
+            ("malformed.1", [(1, [("the manual", "columns", None)]),
+                             (2, [("the example", "not typed", None)]),
+                             (3, [("the example", "no prompt", None), differs("stdout", 114)])]),
+        ]
+        with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
+            outcomes = {manual: pool.submit(run_table, "manual", manual=fixture(manual))
+                        for manual, _ in cases}
+        for manual, failures in cases:
+            with self.subTest(manual):
+                self.assertEqual(outcomes[manual].result().failures(), failures)
+
+    def test_other_headings(self):
+        self.assertEqual(run_table("other-headings", cases=WRONG).failures(),
+                         [(None, [("the manual", "no table of inputs", None)])])
 
 
 class Readme(unittest.TestCase):
