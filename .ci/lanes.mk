@@ -223,6 +223,8 @@ zip-after-failure: mingw
 # lanes'.
 # A kernel refuses a user namespace to a process in a chroot, and sbuild's unshare mode needs
 # one, and the user's subordinate ids: where either lacks, the lane says it skipped, and why.
+# The chroot's dpkg does without its fsyncs (force-unsafe-io, which stays in the chroot for
+# sbuild's installs too): the chroot is thrown away after the build, and they only slow it.
 # The user gets the source package alone: the clone's git objects are linked to those of the
 # tree CI runs in, whose owner they keep.
 $(sbuilds): sbuild-%: orig
@@ -233,7 +235,8 @@ $(sbuilds): sbuild-%: orig
 	$(clone_with_orig) && cd $(P)/$@ && dpkg-source -b circle-rectangle $(run); \
 	rm -rf $(P)/$@/circle-rectangle; \
 	chown -R $(U): $(P)/$@; \
-	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd $* $*.tar $(run); \
+	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd \
+	  --dpkgopt=force-unsafe-io $* $*.tar $(run); \
 	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) sbuild \
 	  --chroot-mode=unshare --chroot=$(P)/$@/$*.tar --dist=$* --no-run-lintian \
 	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) --verbose circle-rectangle_*.dsc \
