@@ -55,6 +55,13 @@ def workflow_names(presets):
     return [preset["name"] for preset in presets.get("workflowPresets", [])]
 
 
+def named_preset(cell):
+    """The preset that a row's first cell names, `NAME`, or None when the cell is not so."""
+    if len(cell) > 2 and cell.startswith("`") and cell.endswith("`"):
+        return cell[1:-1]
+    return None
+
+
 def table_rows(guide_path):
     """The first cell of each row of the guide's table of presets (None when it has no such
     table), and what is wrong with the table: missing, a row of another number of cells, a
@@ -72,15 +79,17 @@ def table_rows(guide_path):
         if not line.startswith("|"):
             break
         cells = [cell.strip() for cell in line.strip("|").split(" | ")]
-        name = cells[0]
-        if len(cells) != 3 or len(name) < 3 or not (name.startswith("`") and name.endswith("`")):
+        name = named_preset(cells[0])
+        if len(cells) != 3 or name is None:
             wrong.append(f"{guide_path}:{number}: a row that is not | `NAME` | JOBS | BUILD |")
             continue
-        names.append(name[1:-1])
+        names.append(name)
     return names, wrong
 
 
 def check_table(guide_path, workflows):
+    """What is wrong with the guide's table of presets, against the names of the workflow
+    presets."""
     names, wrong = table_rows(guide_path)
     if names is None:
         return wrong
