@@ -16,7 +16,13 @@ SHELL = /bin/bash
 # The lanes' tools run as from a shell: this make's -k, -O and job server are not theirs.
 unexport MAKEFLAGS
 
-workflows = default clang asan memcheck mingw arm64 i686
+# A lane for each workflow preset of CMakePresets.json, as tests/presets.py lists them (the test
+# presets.guide holds CONTRIBUTING's table of presets to the same list). Make would take a
+# failed listing as no workflows, and CI would pass without them: it stops instead.
+workflows := $(shell python3 tests/presets.py --workflows)
+ifneq ($(.SHELLSTATUS),0)
+$(error tests/presets.py --workflows failed, so the workflow lanes are not known)
+endif
 debs = deb-amd64 deb-arm64 deb-i386
 # The Debian releases that the sbuild lanes build the package on, each in a chroot of its own.
 releases = bookworm trixie

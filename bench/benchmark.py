@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Measures circle and rectangle against the same dialogues in plain C stdio.
+"""Measures each program against the same dialogue in plain C stdio.
 
     bench/benchmark.py [--runs N] [--quick]
 
 Builds, in build/bench, the programs as the .deb has them (no build type, the flags of
-dpkg-buildflags with hardening=+all, linked against the system's libraries), the C versions
-(bench/*.c) and a one-line iostream program (bench/iostream.cpp, the start-up floor of any C++
-program here) with the same flags. Then one row as each is measured: the text segment's size,
+dpkg-buildflags with hardening=+all, linked against the system's libraries), and installs them
+into build/bench/installed. It measures each program the install put in its bin/, as the .deb's
+are those of /usr/bin: NAME against its C version, bench/NAME.c, given the answer
+bench/NAME.input for one run, and it stops on a program without either. The C versions and a
+one-line iostream program (bench/iostream.cpp, the start-up floor of any C++ program here) are
+built with the same flags. Then one row as each is measured: the text segment's size,
 instructions counted by callgrind, which repeat from run to run, peak memory (the median of 9
-runs) and wall time (hyperfine), each with ours, the other's and the ratio. --quick measures small inputs a few
-times: a smoke test whose figures mean little. Needs the jobs build and benchmark of
-tools/packages.
+runs) and wall time (hyperfine), each with ours, the other's and the ratio. --quick measures
+small inputs a few times: a smoke test whose figures mean little. Needs the jobs build and
+benchmark of tools/packages.
 """
 
 import argparse
@@ -18,6 +21,7 @@ import json
 import os
 import re
 import shlex
+import shutil
 import statistics
 import subprocess
 import tempfile
@@ -31,16 +35,36 @@ def output(*command, **options):
     return subprocess.run(command, check=True, capture_output=True, text=True, **options)
 
 
+class Program:
+    """One of ours as the .deb installs it, with its C version and the answer a run of it is
+    given (bench/NAME.input)."""
+
+    def __init__(self, name, ours, c_version, answer):
+        self.name = name
+        self.ours = ours
+        self.c_version = c_version
+        self.answer = answer
+
+
+def installed_programs(prefix):
+    """The names of the programs that the install into prefix put in its bin/."""
+    return sorted(os.listdir(os.path.join(prefix, "bin")))
+
+
 def build():
     env = dict(os.environ, DEB_BUILD_MAINT_OPTIONS="hardening=+all")
     flags = {name: output("dpkg-buildflags", "--get", name, env=env).stdout.strip()
              for name in ("CPPFLAGS", "CFLAGS", "CXXFLAGS", "LDFLAGS")}
     # As debhelper passes them: CMake reads no CPPFLAGS.
     env.update(CXXFLAGS=f"{flags['CXXFLAGS']} {flags['CPPFLAGS']}", LDFLAGS=flags["LDFLAGS"])
-    programs = os.path.join(BENCH, "programs")
-    output("cmake", "-S", ROOT, "-B", programs, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=None",
+    build_dir = os.path.join(BENCH, "programs")
+    output("cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=None",
            "-DBUILD_TESTING=OFF", env=env)
-    output("cmake", "--build", programs)
+    output("cmake", "--build", build_dir)
+    # Made anew, so that a program the build no longer has is not measured.
+    prefix = os.path.join(BENCH, "installed")
+    shutil.rmtree(prefix, ignore_errors=True)
+    output("cmake", "--install", build_dir, "--prefix", prefix)
 
     def compile_with(compiler, language, source):
         binary = os.path.join(BENCH, os.path.splitext(source)[0] + "-floor")
@@ -48,8 +72,18 @@ def build():
                "-o", binary, os.path.join(ROOT, "bench", source))
         return binary
 
-    return ({name: (os.path.join(programs, name, name), compile_with("cc", "CFLAGS", name + ".c"))
-             for name in ("circle", "rectangle")}, compile_with("c++", "CXXFLAGS", "iostream.cpp"))
+    programs = []
+    for name in installed_programs(prefix):
+        c_version = os.path.join(ROOT, "bench", name + ".c")
+        answer = os.path.join(ROOT, "bench", name + ".input")
+        for needed in (c_version, answer):
+            if not os.path.isfile(needed):
+                raise SystemExit(f"benchmark: the program {name} has no {needed}")
+        programs.append(Program(name, os.path.join(prefix, "bin", name),
+                                compile_with("cc", "CFLAGS", name + ".c"), answer))
+    if not programs:
+        raise SystemExit(f"benchmark: the install in {prefix} has no program")
+    return programs, compile_with("c++", "CXXFLAGS", "iostream.cpp")
 
 
 def input_file(name, text):
@@ -115,9 +149,8 @@ def main():
     flood = input_file("flood", b" " * (100 * MB // scale) + b"5\n")
     print(f"{'measure':<60}  {'ours':>14}  {'other':>14}  {'ratio':>6}")
     print("(other: the C version, or where the row says so the one-line iostream program)")
-    for name, answer in (("circle", b"5\n"), ("rectangle", b"4 5\n")):
-        ours, c = programs[name]
-        one = input_file(f"{name}-one", answer)
+    for measured in programs:
+        name, ours, c, one = measured.name, measured.ours, measured.c_version, measured.answer
         for stdin in (one, spaces):  # else the comparison means nothing
             answers = set()
             for program in (ours, c):
