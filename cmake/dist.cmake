@@ -1,7 +1,7 @@
 # cmake -D GIT=GIT -D SOURCE=DIR -D RELEASE=NAME -D OUTPUT=FILE -P dist.cmake: the source
 # release, the commit checked out in SOURCE as git archive packs it, every path under NAME/. The
 # release is named for the version of the tree it was configured from, so a tree whose tracked
-# files differ from the commit (a version edited and not committed, say) is refused: its
+# files differ from the commit (a version edited and not committed, say) stops it: its
 # tarball would carry another version than its name. So is a tree that is no git clone of its
 # own (an unpacked tarball, say, even inside another clone), which holds no commit to pack.
 file(REAL_PATH ${SOURCE} source)

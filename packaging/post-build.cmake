@@ -4,11 +4,11 @@
 # - its layout (CPACK_CIRCLE_RECTANGLE_FILES, packaging/CMakeLists.txt's), under one folder
 #   named as the zip, and nothing else;
 # - each .exe stripped (CPACK_STRIP_FILES), as objdump reads it: no symbol table.
-# CPack checks neither itself. tests/CMakeLists.txt's zip.refuses-* tests show that each fails.
+# CPack checks neither itself. tests/CMakeLists.txt's zip.fails-on-* tests show that each fails.
 
 # cpack still copies out a package whose post-build script failed, with its .sha256, and only
 # its status says so: the package goes first, so that no zip is left that is not the release's.
-macro(refuse package message)
+macro(fail package message)
   file(REMOVE ${package})
   message(FATAL_ERROR "${message}")
 endmacro()
@@ -28,7 +28,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT members STREQUAL expected)
     list(JOIN expected "\n  " expected)
     list(JOIN members "\n  " members)
-    refuse(${package} "${package} should hold\n  ${expected}\nbut holds\n  ${members}")
+    fail(${package} "${package} should hold\n  ${expected}\nbut holds\n  ${members}")
   endif()
 
   set(unpacked ${CPACK_TOPLEVEL_DIRECTORY}/unpacked)
@@ -41,7 +41,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       OUTPUT_VARIABLE header COMMAND_ERROR_IS_FATAL ANY)
     if(header MATCHES "HAS_SYMS")
       cmake_path(GET program FILENAME name)
-      refuse(${package} "${package}: bin/${name} is not stripped: ${header}")
+      fail(${package} "${package}: bin/${name} is not stripped: ${header}")
     endif()
   endforeach()
   file(REMOVE_RECURSE ${unpacked})

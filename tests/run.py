@@ -1032,7 +1032,7 @@ TEXTS = ("heading", "prompts", "results", "read", "write")
 # The case file: its tables, those to run, and their results.
 
 
-def refuse(message):
+def stop(message):
     """Stops on a case file or a command line that is wrong, status 2."""
     print(f"run.py: error: {message}", file=sys.stderr)
     sys.exit(2)
@@ -1067,7 +1067,7 @@ def table_problems(name, table, texts):
                                     f"{key.name!r}, which the how {how!r} needs"))
     columns = HOWS[how].columns
     rows = table.get("rows", [])
-    if not columns:  # its rows are found elsewhere; a key "rows" is refused above
+    if not columns:  # its rows are found elsewhere; a key "rows" is not taken, above
         return problems
     if not isinstance(rows, list):
         return problems + [Problem(name, "rows", f"the table {name!r} has rows that are not "
@@ -1153,16 +1153,16 @@ def why_it_cannot_run(options, how):
 
 
 def tables_to_run(options, tables):
-    """The names of the tables to run, and a line for each left out: those named, each refused
+    """The names of the tables to run, and a line for each left out: those named, each stopped on
     where it cannot run with the options given, or with none named, every table that can, and
     the others left out with the reason."""
     if options.tables:
         for name in options.tables:
             if name not in tables:
-                refuse(f"{options.cases} has no table {name!r}")
+                stop(f"{options.cases} has no table {name!r}")
             why = why_it_cannot_run(options, HOWS[tables[name]["how"]])
             if why:
-                refuse(f"the table {name!r} cannot run: {why}")
+                stop(f"the table {name!r} cannot run: {why}")
         return options.tables, []
     names, left_out = [], []
     for name, table in tables.items():
@@ -1172,7 +1172,7 @@ def tables_to_run(options, tables):
         else:
             names.append(name)
     if not names:
-        refuse(f"no table of {options.cases} runs with the options given")
+        stop(f"no table of {options.cases} runs with the options given")
     return names, left_out
 
 

@@ -516,11 +516,11 @@ class Tables(unittest.TestCase):
 
 
 class CaseFile(unittest.TestCase):
-    """A case file with a mistake in each table and text (runner/refused.toml): every one
-    refused at once, before anything runs."""
+    """A case file with a mistake in each table and text (runner/not-taken.toml): every
+    one said at once, before anything runs."""
 
     def test_every_mistake(self):
-        _, _, problems = run.case_problems(fixture("refused.toml"))
+        _, _, problems = run.case_problems(fixture("not-taken.toml"))
         self.assertEqual(sorted((problem.subject, problem.kind) for problem in problems), sorted([
             ("heding", "unknown text"),
             ("unknown-key", "unknown key"),
@@ -543,9 +543,9 @@ class CaseFile(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(run.case_problems(fixture(name))[2], [])
 
-    def test_refused_at_once_status_2(self):
-        for arguments in ([fixture("refused.toml"), "--list"],
-                          [fixture("refused.toml"), "--program", STAND_IN]):
+    def test_stops_at_once_status_2(self):
+        for arguments in ([fixture("not-taken.toml"), "--list"],
+                          [fixture("not-taken.toml"), "--program", STAND_IN]):
             with self.subTest(arguments[-1]):
                 status, out, err = run_py(*arguments)
                 self.assertEqual(status, 2, out + err)

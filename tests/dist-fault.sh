@@ -1,5 +1,5 @@
 #!/bin/sh
-# dist-refuses.sh edited|inside CMAKE GIT FOLDER: runs cmake/dist.cmake on a tree it must refuse,
+# dist-fault.sh edited|inside CMAKE GIT FOLDER: runs cmake/dist.cmake on a tree it must stop on,
 # made anew in FOLDER: a clone of one commit whose tracked file is then edited (edited), or a
 # folder inside that clone, as an unpacked tarball would be (inside). dist.cmake's message and
 # status are what the test reads.
