@@ -5,7 +5,8 @@
 # another without saying so, and a single configure names all a machine lacks.
 #
 # The toolchain files find their compiler (and, for the tests, their emulator) with it too, as
-# project() reads them, and CMakeLists.txt checks before it enables C++: a compiler CMake itself
+# project() reads them (twice; try_compile reads them again for each check it builds, where
+# nothing stops), and CMakeLists.txt checks before it enables C++: a compiler CMake itself
 # cannot find fails the configure only after CMake has cached what it fills in without one (no
 # flags for the build type, so no optimisation; the host's strip and objdump), which a rerun in
 # the same build folder trusts, and whose programs then differ from the release's. A configure

@@ -12,10 +12,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# The tests (on unless -DBUILD_TESTING=OFF) run the programs under qemu. try_compile reads this
-# file again for each check it builds, which runs nothing.
-get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
-if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND NOT in_try_compile)
+# The tests (on unless -DBUILD_TESTING=OFF) run the programs under qemu.
+if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
   find_tool(QEMU_AARCH64 qemu-aarch64 qemu-user
     "The tests (which -DBUILD_TESTING=OFF leaves out) run the programs under")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L /usr/aarch64-linux-gnu)

@@ -20,10 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 # The tests (on unless -DBUILD_TESTING=OFF) run the programs under wine, which Debian's wine
-# package puts on PATH (wine64 alone leaves only its loader, and no wineserver, which the tests
-# start). try_compile reads this file again for each check it builds, which runs nothing.
-get_property(in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
-if((BUILD_TESTING OR NOT DEFINED BUILD_TESTING) AND NOT in_try_compile)
+# package puts on PATH with the wineserver the tests start (wine64 alone puts neither there).
+if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
   find_tool(WINE wine wine
     "The tests (which -DBUILD_TESTING=OFF leaves out) run the programs under")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE})
