@@ -4,19 +4,10 @@
 # the .exe's version information, whose FileDescription is DESCRIPTION. Each manual names the
 # other programs of CIRCLE_RECTANGLE_PROGRAMS in its SEE ALSO.
 
-# The lint build (the clang preset) names its linters in CMAKE_CXX_CLANG_TIDY and
-# CMAKE_CXX_CPPCHECK, which then run on each source as it compiles: configure finds them, or
-# stops and names the Debian package, which has the program's name.
-foreach(linter IN ITEMS CMAKE_CXX_CLANG_TIDY CMAKE_CXX_CPPCHECK)
-  if(${linter})
-    list(GET ${linter} 0 linter_program)
-    find_tool(${linter_program}_PATH ${linter_program} ${linter_program} "The lint build runs")
-  endif()
-endforeach()
-
+# The linters that the lint build names, and groff, which renders the Windows manuals, are found
+# with every other program the build runs, in tools.cmake.
 if(WIN32)
   enable_language(RC)
-  find_tool(GROFF groff groff-base "The Windows manuals are rendered by")
 endif()
 
 function(add_program name description)

@@ -12,7 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-find_program(QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static)
-if(QEMU_AARCH64)
+# The tests (on unless -DBUILD_TESTING=OFF) run the programs under qemu.
+if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
+  find_tool(QEMU_AARCH64 qemu-aarch64 qemu-user
+    "The tests (which -DBUILD_TESTING=OFF leaves out) run the programs under")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L /usr/aarch64-linux-gnu)
 endif()

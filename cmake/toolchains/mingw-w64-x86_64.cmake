@@ -19,8 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Debian's wine package puts wine on PATH; wine64 alone leaves only its loader.
-find_program(WINE NAMES wine wine64 PATHS /usr/lib/wine)
-if(WINE)
+# The tests (on unless -DBUILD_TESTING=OFF) run the programs under wine, which Debian's wine
+# package puts on PATH with the wineserver the tests start (wine64 alone puts neither there).
+if(BUILD_TESTING OR NOT DEFINED BUILD_TESTING)
+  find_tool(WINE wine wine
+    "The tests (which -DBUILD_TESTING=OFF leaves out) run the programs under")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE})
 endif()
