@@ -1,7 +1,8 @@
 # The texts that one platform alone shows its users: each platform's are a list below, one
 # platform_text(PLATFORM NAME TEXT) a text. The manuals (NAME/NAME.1.in) and the zip's
 # README.txt (packaging/README.txt.in) put a text in as @NAME@: the build's platform's text of
-# that name, or nothing where it has none. A text for both platforms belongs in the template.
+# that name. Each platform has each name, "" where it says nothing there. A text for both
+# platforms belongs in the template.
 #
 # A text is prose as its reader sees it, a sentence or the words of one, with no roff request
 # or escape, on one line (a backslash at a line's end inside the quotes continues it): roff
@@ -46,10 +47,21 @@ input; after characters typed on the line, the first Ctrl+D hands them to the pr
 second one ends the input.")
 platform_text(Linux closed "a closed descriptor")
 
+# A name that a platform's list lacks stops here, whether its text was left out or the name
+# misspelt: that platform's documents would go without it, and its check with them.
+foreach(name IN LISTS CIRCLE_RECTANGLE_TEXTS)
+  foreach(platform IN LISTS CIRCLE_RECTANGLE_PLATFORMS)
+    if(NOT DEFINED CIRCLE_RECTANGLE_TEXT_${platform}_${name})
+      message(FATAL_ERROR "${platform} has no text ${name}: platform_text(${platform} ${name} "
+        "\"\") says that it has none.")
+    endif()
+  endforeach()
+endforeach()
+
 # configure_text(TEMPLATE OUTPUT [OPTION...]): configure_file(TEMPLATE OUTPUT @ONLY OPTION...),
-# with each text's name set to the build's platform's text, or to nothing where it has none. It
-# stops on a @NAME@ of the template that names no variable, where configure_file would put in
-# nothing: a name misspelt would leave a text out, and its test with it, without a word.
+# with each text's name set to the build's platform's text. It stops on a @NAME@ of the
+# template that names no variable, where configure_file would put in nothing: a name misspelt
+# would leave a text out, and its test with it, without a word.
 function(configure_text template output)
   foreach(name IN LISTS CIRCLE_RECTANGLE_TEXTS)
     set(${name} "${CIRCLE_RECTANGLE_TEXT_${CIRCLE_RECTANGLE_PLATFORM}_${name}}")
