@@ -6,10 +6,11 @@
 #
 # A text is prose as its reader sees it, a sentence or the words of one, with no roff request
 # or escape, on one line (a backslash at a line's end inside the quotes continues it): roff
-# fills it into its paragraph, and README.txt takes it as it is. The test
-# DOCUMENT.platform-text.NAME (tests/CMakeLists.txt) looks for its words, apart by any white
-# space, in each document whose template puts it in, as its user reads it: it fails when the
-# document lacks this platform's text NAME, or shows any text of the other platform.
+# fills it into its paragraph, and README.txt takes it as it is. The tests (tests/CMakeLists.txt)
+# look for its words, apart by any white space, in each document as its user reads it:
+# DOCUMENT.platform-text.NAME fails when a document whose template puts NAME in lacks this
+# platform's text, and DOCUMENT.no-PLATFORM-text when a document shows any text of PLATFORM,
+# the other one.
 
 set(CIRCLE_RECTANGLE_PLATFORMS Windows Linux)
 # Every build that is not for Windows is for Linux, as everywhere else in the build.
