@@ -1,8 +1,9 @@
 # add_program(NAME DESCRIPTION): the program NAME from NAME/NAME.cpp, with what every program
 # here gets: C++17, the warnings, its install rule and its man page (NAME/NAME.1.in), which
-# speaks the platform's words; on Windows the man page rendered as the text file NAME.txt and
-# the .exe's version information, whose FileDescription is DESCRIPTION. Each manual names the
-# other programs of CIRCLE_RECTANGLE_PROGRAMS in its SEE ALSO.
+# speaks the platform's words: its texts (platform-texts.cmake), and the prompt and commands
+# of its examples; on Windows the man page rendered as the text file NAME.txt and the .exe's
+# version information, whose FileDescription is DESCRIPTION. Each manual names the other
+# programs of CIRCLE_RECTANGLE_PROGRAMS in its SEE ALSO.
 
 # The linters that the lint build names, and groff, which renders the Windows manuals, are found
 # with every other program the build runs, in tools.cmake.
@@ -26,21 +27,15 @@ function(add_program name description)
     set(prompt "C:\\e${PROJECT_NAME}-${PROJECT_VERSION}-Windows-x86_64>")
     set(command "bin\\e${name}")
     set(next "|\n|${prompt}")
-    set(end_of_input "In a console window, Ctrl+Z and then Enter end the input.")
-    set(closed handle)
     list(TRANSFORM others APPEND .txt OUTPUT_VARIABLE see_also)
   else()
     set(prompt "$ ")
     set(command ${name})
     set(next "|$")
-    set(end_of_input "At a terminal, Ctrl+D at the start of a line ends the input; after
-characters typed on the line, the first Ctrl+D hands them to the program, and a
-second one ends the input.")
-    set(closed descriptor)
     list(TRANSFORM others REPLACE "(.+)" ".BR \\1 (1)" OUTPUT_VARIABLE see_also)
   endif()
   list(JOIN see_also ",\n" see_also)
-  configure_file(${name}.1.in ${name}.1 @ONLY)
+  configure_text(${name}.1.in ${name}.1)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
   if(NOT WIN32)
     install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
