@@ -22,9 +22,8 @@ int main()
     // std::cout still flushes each prompt before a read.
     std::ios_base::sync_with_stdio(false);
 
-    // Every text is exact on purpose, spaces included, "radius(1/2 of diameter)"
-    // without a space before the parenthesis too: users and scripts rely on
-    // these bytes. Do not correct them.
+    // Every text is exact on purpose, as CONTRIBUTING.md says: do not correct
+    // them.
     std::cout << "\n\n Find the area and circumference of any circle :\n";
     std::cout << " Input the radius(1/2 of diameter) of a circle : ";
 

@@ -1,9 +1,9 @@
-# circle's results depend on every rounding of float and double arithmetic as IEEE 754 has it,
-# subnormal numbers kept. circle.cpp stops the compile on what the compiler says breaks it (x87
-# precision, -ffast-math and its parts); what only the link shows is checked here, for each
-# build type with its flags: crtfastmath.o, which GCC and Clang link in for -ffast-math, -Ofast
-# and -funsafe-math-optimizations, also when only the link has them, and which makes the
-# processor flush subnormal numbers to zero from start-up on (1e-40 would print 0).
+# The link check of IEEE 754 arithmetic, which circle needs (circle/circle.cpp says why, and
+# stops the compile on what the compiler's macros show). What only the link shows is checked
+# here, for each build type with its flags: crtfastmath.o, which GCC and Clang link in for
+# -ffast-math, -Ofast and -funsafe-math-optimizations, also when only the link has them, and
+# which makes the processor flush subnormal numbers to zero from start-up on (1e-40 would print
+# 0).
 foreach(configuration IN LISTS CMAKE_CONFIGURATION_TYPES CMAKE_BUILD_TYPE)
   block()
     string(TOUPPER "${configuration}" suffix)

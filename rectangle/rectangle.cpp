@@ -10,9 +10,8 @@ int main()
     // std::cout still flushes each prompt before a read.
     std::ios_base::sync_with_stdio(false);
 
-    // Every text is exact on purpose, spaces included: "leangth" is spelt so,
-    // and "please put width " is lower case with no colon. Users and scripts
-    // rely on these bytes. Do not correct them.
+    // Every text is exact on purpose, as CONTRIBUTING.md says: do not correct
+    // them.
     std::cout << "\n\n Find the Area and Perimeter of a Rectangle :\n";
     std::cout << "-------------------------------------------------\n";
     std::cout << " Please put leangth: ";
