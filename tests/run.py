@@ -866,8 +866,10 @@ class Manual(How):
 class Readme(How):
     """The code blocks of README (--readme) whose fence is three backticks with no word after
     them and whose first line is a command typed at the $ prompt that names the program, each
-    an example as a Linux shell shows it, run as it stands: the program alone is a session at a
-    terminal, a command line with a pipe runs at sh. A block whose first line is typed at the $
+    an example as a Linux shell shows it, run as it stands and compared byte for byte with the
+    lines after it, to the prompt alone on its last line: the program alone is a session at a
+    terminal, typed as the block shows; a command line with a pipe runs at sh, with the
+    program's name replaced by the build's path. A block whose first line is typed at the $
     prompt and whose fence has a word after it (```console) fails: it is not run. Every other
     block is left alone, and named so."""
 
@@ -926,9 +928,10 @@ def left_alone():
 
 class ReadmeInstall(How):
     """README's install of the build (its one line "cmake --install build/default ..."), run
-    twice into a home that holds the row's files, then its removal (its one line that reads
-    build/default/install_manifest.txt): the installed program must be stripped, and the
-    removal must take every file the installs wrote and leave all that was there."""
+    twice into a home (for ~) that holds the row's files, then its removal (its one line that
+    reads build/default/install_manifest.txt), wherever the two stand in README: the installed
+    program must be stripped, and the removal must take every file the installs wrote and leave
+    all that was there. A README without exactly one of each fails."""
 
     columns = ("[[path, the file's text or false for an empty folder]...]", "name")
     needs = ("program", "readme", "build_dir")
