@@ -219,6 +219,14 @@ def capped(limit):
     return cap
 
 
+def default_signals():
+    """What a child does before it runs a program at a pseudo-terminal: SIGPIPE and SIGXFSZ as
+    a user's shell leaves them, which Python ignores and pexpect, unlike subprocess, passes
+    on."""
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+
+
 def ignore_sigpipe():
     """What a child does before it runs a program whose reader leaves: a write to the pipe
     fails (EPIPE) rather than ending it by SIGPIPE."""
@@ -393,7 +401,8 @@ class Program:
     def converse_once(self, steps, terminal):
         with STARTING:  # both return once the program has started
             if terminal:
-                child = pexpect.spawn(self.command[0], self.command[1:], timeout=self.timeout)
+                child = pexpect.spawn(self.command[0], self.command[1:], timeout=self.timeout,
+                                      preexec_fn=default_signals)
             else:
                 child = pexpect.popen_spawn.PopenSpawn(self.command, timeout=self.timeout)
         came, problems, ended = b"", [], False

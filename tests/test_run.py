@@ -18,6 +18,8 @@ import concurrent.futures
 import contextlib
 import io
 import os
+import signal
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -239,6 +241,10 @@ class Pipe(unittest.TestCase):
         self.assertEqual(run_table("pipe", windows=True, stand_in_windows=False).failures(),
                          [(1, problems), (2, problems), (3, problems)])
 
+    def test_input_in_pieces(self):
+        # A piece [text, times] is the text that many times: "99 1\n", whose sum is 100.
+        self.assertEqual(run.data([["9", 2], " 1\n"]), b"99 1\n")
+
     def test_a_program_that_is_not_there(self):
         texts, tables = run.tables_of(CASES)
         options = run.arguments([CASES, "pipe"])
@@ -266,6 +272,26 @@ class Reader(unittest.TestCase):
         for fault, failures in cases:
             with self.subTest(fault):
                 self.assertEqual(outcomes[fault].failures(), failures)
+
+    def test_takes_all_it_is_shown(self):
+        # The last byte comes alone, after a pause: the reader waits for it.
+        program = run.Program(["sh", "-c", "printf ab; sleep 0.3; printf c"], timeout=SHORT)
+        self.assertEqual(program.read_and_leave(b"", b"", b"abc").stdout, b"abc")
+
+    def test_input_after_the_reader_left(self):
+        # The reader takes nothing, so it has left before the program starts; what the program
+        # reads then, it shows on standard error.
+        program = run.Program(["sh", "-c", 'read x; echo "$x" >&2'], timeout=SHORT)
+        ran = program.read_and_leave(b"", b"after\n", b"")
+        self.assertEqual((ran.stderr, ran.status), (b"after\n", 0))
+
+    def test_a_write_after_the_reader_left_fails(self):
+        # sh, unlike the stand-in (Python), takes SIGPIPE as it comes: a reader that left makes
+        # its write fail (EPIPE), rather than end it by the signal. It writes until one fails.
+        program = run.Program(["sh", "-c", "echo ok; while echo more; do sleep 0.1; done; exit 1"],
+                              timeout=SHORT)
+        ran = program.read_and_leave(b"", b"", b"ok\n")
+        self.assertEqual((ran.stdout, ran.status), (b"ok\n", 1))
 
 
 class Cut(unittest.TestCase):
@@ -303,6 +329,12 @@ class Cut(unittest.TestCase):
         self.assertEqual(self.failed_sizes(outcome), [113])
         self.assertEqual(outcome.failures(), [(1, [differs("stderr", 0), STATUS])])
 
+    def test_a_write_past_the_file_fails(self):
+        # sh, unlike the stand-in (Python), takes SIGXFSZ as it comes: a write past the file's
+        # size fails (EFBIG), rather than end it by the signal.
+        ran = run.Program(["sh", "-c", "printf 12345"], timeout=SHORT).run(limit=2)
+        self.assertEqual((ran.stdout, ran.status), (b"12", 1))
+
 
 class Dialogue(unittest.TestCase):
     """A live dialogue through pipes, standard error with standard output: what it writes."""
@@ -325,6 +357,11 @@ class Dialogue(unittest.TestCase):
 class DialogueTiming(unittest.TestCase):
     """A live dialogue's timing: it waits before each typing, answers with its input still open,
     and ends at once after its answer."""
+
+    def test_waits_and_has_not_ended(self):
+        # It ends where it should wait for the first number: the first row sees it end.
+        self.assertEqual(run_table("dialogue", "no-read").failures()[0],
+                         (1, [("stdout", "no wait", None), differs("stdout", 60)]))
 
     def test_faults(self):
         cases = [
@@ -359,6 +396,13 @@ class Terminal(unittest.TestCase):
                 self.assertEqual(outcomes[fault].failures(), failures)
 
 
+    def test_signals_as_at_a_users_terminal(self):
+        # A program at a terminal meets SIGPIPE as a user's shell leaves it, not ignored as in
+        # the runner's own process.
+        program = run.Program(["sh", "-c", "kill -PIPE $$"], timeout=SHORT)
+        self.assertEqual(program.converse([b""], terminal=True).status, -signal.SIGPIPE)
+
+
 class Locale(unittest.TestCase):
     """Under each of a table's locales, which a control shows in effect first."""
 
@@ -381,6 +425,14 @@ class Locale(unittest.TestCase):
         outcome = run_table("no-locales", cases=WRONG)
         self.assertEqual(outcome.tally.unrun, [1])
         self.assertTrue(outcome.tally.table_failed())
+
+    def test_none_of_the_users_settings(self):
+        user = {"LANG": "de_DE.UTF-8", "LANGUAGE": "de", "LC_ALL": "de_DE.UTF-8",
+                "LC_NUMERIC": "de_DE.UTF-8", "MANWIDTH": "40", "MANPAGER": "less"}
+        with mock.patch.dict(os.environ, user):
+            env = run.environment({"LC_ALL": "C.UTF-8"})
+        self.assertEqual({key: env.get(key) for key in user},
+                         {**dict.fromkeys(user), "LC_ALL": "C.UTF-8"})
 
     def test_the_control_is_bytes_as_rows_are(self):
         # The control's text, as a row's, is a byte a character: "\u00e9" is the byte 0xe9,
@@ -416,6 +468,13 @@ class Manual(unittest.TestCase):
                          [(1, [differs("stdout", 94)]), (2, [differs("stdout", 94)]),
                           (3, [differs("stdout", 100)])])
 
+    def test_windows_command_line_in_the_zips_folder(self):
+        # An emulator that lists bin where it runs instead of running cmd: the program's own.
+        emulator = ["sh", "-c", "ls bin", "emulator"]
+        program = run.Program(emulator + [STAND_IN], emulator, windows=True, timeout=SHORT)
+        ran = run.shell(program, "echo 4 5 | bin\\stand-in")
+        self.assertEqual((ran.stdout, ran.status), (b"stand-in.py\n", 0))
+
 
 class ManualForm(unittest.TestCase):
     """Manuals wrong in their form (runner/*.1): man warns of them, or they hold no table of
@@ -442,6 +501,11 @@ class ManualForm(unittest.TestCase):
         self.assertEqual(run_table("other-headings", cases=WRONG).failures(),
                          [(None, [("the manual", "no table of inputs", None)])])
 
+    def test_windows_without_cmds_empty_line(self):
+        manual = fixture("no-empty-line.txt")
+        self.assertEqual(run_table("manual", windows=True, manual=manual).failures(),
+                         [(3, [("the example", "no empty line", None), differs("stdout", 124)])])
+
 
 class Readme(unittest.TestCase):
     """README's sessions and command lines, run as they stand; every other block named."""
@@ -460,6 +524,10 @@ class Readme(unittest.TestCase):
         self.assertEqual(run_table("readme", readme=fixture("readme-console.md")).failures(),
                          [(None, [("README", "unread block", None)])])
 
+    def test_a_session_without_a_prompt(self):
+        outcome = run_table("readme", readme=fixture("readme-no-prompt.md"), timeout=SHORT)
+        self.assertEqual(outcome.failures(), [(1, [("the example", "no prompt", None)])])
+
 
 class ReadmeInstall(unittest.TestCase):
     """README's install, twice, then its removal, into a home that holds other files."""
@@ -472,6 +540,7 @@ class ReadmeInstall(unittest.TestCase):
             ("unstripped", [(".local/bin/stand-in", "not stripped", None)]),
             ("clobbers", [(".local/bin/mine", "gone", None), differs("the files left")]),
             ("unlisted", [differs("the files left")]),
+            ("fresh-only", [differs("the files left")]),  # only a second install shows it
         ]
         for fault, problems in cases:
             with self.subTest(fault):
@@ -481,6 +550,16 @@ class ReadmeInstall(unittest.TestCase):
         outcome = run_table("readme-install", readme=os.devnull)
         self.assertEqual(outcome.failures(), [(None, [("README", "no install", None)])])
         self.assertEqual(outcome.tally.unrun, [1])
+
+    def test_two_install_lines(self):
+        with open(README, encoding="utf-8") as f:
+            text = f.read()
+        line = "cmake --install build/default --prefix ~/.local --strip\n"
+        with tempfile.NamedTemporaryFile("w", suffix=".md") as readme:
+            readme.write(text.replace(line, line + line))
+            readme.flush()
+            outcome = run_table("readme-install", readme=readme.name)
+        self.assertEqual(outcome.failures(), [(None, [("README", "no install", None)])])
 
 
 class Retry(unittest.TestCase):
@@ -498,6 +577,22 @@ class Retry(unittest.TestCase):
                 outcome = Outcome(how, checks, list(pool.map(problems_of, checks)))
         self.assertEqual(outcome.failures(), [])
         self.assertEqual(outcome.tally.unrun, [])
+
+    def test_a_row_that_says_otherwise(self):
+        options = run.arguments([fixture("retry.toml"), "--timeout", str(SHORT)])
+        how = run.Retry(None, {"rows": [["pipes", "echo ok", 2, False, "runs once"],
+                                        ["pipes", "echo ok", 1, True, "passes"]]}, options)
+        checks = how.checks()
+        outcome = Outcome(how, checks, [check.problems() for check in checks])
+        self.assertEqual(outcome.failures(), [(1, [differs("runs")]),
+                                              (2, [differs("its check fails")])])
+
+    def test_no_retry_without_an_emulator(self):
+        with tempfile.TemporaryDirectory() as folder:
+            counted = os.path.join(folder, "runs")
+            run.Program(["sh", "-c", 'echo run >> "$0"', counted], timeout=SHORT).run()
+            with open(counted) as f:
+                self.assertEqual(len(f.readlines()), 1)
 
 
 class Tables(unittest.TestCase):
@@ -531,6 +626,9 @@ class CaseFile(unittest.TestCase):
             ("readme-rows", "unknown key"),
             ("comma", "field"),
             ("brace", "field"),
+            ("string-row", "columns"),
+            ("string-rows", "rows"),
+            ("number-template", "template"),
             ("fields", "template"),
             ("unknown-text", "template"),
             ("no-how", "no how"),
@@ -542,6 +640,13 @@ class CaseFile(unittest.TestCase):
         for name in ("stand-in.toml", "wrong.toml", "retry.toml"):
             with self.subTest(name):
                 self.assertEqual(run.case_problems(fixture(name))[2], [])
+
+    def test_unreadable(self):
+        path = fixture("no-such.toml")
+        self.assertEqual([shown(problem) for problem in run.case_problems(path)[2]],
+                         [(path, "unreadable", None)])
+        status, out, err = run_py(path, "--list")
+        self.assertEqual(status, 2, out + err)
 
     def test_stops_at_once_status_2(self):
         for arguments in ([fixture("not-taken.toml"), "--list"],
@@ -580,6 +685,25 @@ class Listing(unittest.TestCase):
     def test_a_table_named_that_cannot_run(self):
         status, out, err = run_py(CASES, "readme", "--program", STAND_IN)
         self.assertEqual(status, 2, out + err)
+        status, out, err = run_py(CASES, "terminal", "--program", STAND_IN, "--windows")
+        self.assertEqual(status, 2, out + err)
+
+    def test_left_out_for_windows(self):
+        texts, tables = run.tables_of(CASES)
+        options = run.arguments([CASES, "--program", STAND_IN, "--manual", MANUAL, "--readme",
+                                 README, "--build-dir", BUILD, "--windows"])
+        names, left_out = run.tables_to_run(options, tables)
+        self.assertEqual([line.split(":")[0] for line in left_out],
+                         ["terminal", "readme", "readme-install"])
+
+    def test_a_table_it_does_not_have(self):
+        status, out, err = run_py(CASES, "no-such-table", "--program", STAND_IN)
+        self.assertEqual(status, 2, out + err)
+
+    def test_no_table_that_runs(self):
+        # Every table of the stand-in's needs --program.
+        status, out, err = run_py(CASES)
+        self.assertEqual(status, 2, out + err)
 
 
 class Launcher(unittest.TestCase):
@@ -599,6 +723,17 @@ class Launcher(unittest.TestCase):
         self.assertEqual([shown(problem) for problem in problems],
                          [("status", "launcher found nothing", None)])
 
+    def test_a_control_that_fails_alone(self):
+        options = run.arguments([CASES, "--launcher-control", shutil.which("false"), "--timeout",
+                                 str(SHORT), "--launcher=env", "--launcher=STAND_IN_LAUNCHED=1"])
+        self.assertEqual([shown(problem) for problem in run.launcher_control(options)],
+                         [differs("status without the launcher")])
+
+    def test_a_control_that_does_not_end_under_the_launcher(self):
+        problems = run.launcher_control(self.options("sh", "-c", "exec sleep 10"))
+        self.assertEqual([shown(problem) for problem in problems],
+                         [("status", "launcher found nothing", None)])
+
     def test_before_every_table(self):
         arguments = [CASES, "pipe", "--program", STAND_IN, "--launcher-control", CONTROL]
         status, out, err = run_py(*arguments, "--launcher=env", "--launcher=STAND_IN_LAUNCHED=1")
@@ -611,6 +746,13 @@ class Launcher(unittest.TestCase):
         env[run.LAUNCHER_REQUIRED] = "env"
         arguments = [CASES, "pipe", "--program", STAND_IN]
         status, out, err = run_py(*arguments, env=env)
+        self.assertEqual(status, 2, out + err)
+        # The launcher without its control, and the control with another launcher.
+        status, out, err = run_py(*arguments, "--launcher=env", "--launcher=STAND_IN_LAUNCHED=1",
+                                  env=env)
+        self.assertEqual(status, 2, out + err)
+        status, out, err = run_py(*arguments, "--launcher=nice", "--launcher-control", CONTROL,
+                                  env=env)
         self.assertEqual(status, 2, out + err)
         status, out, err = run_py(*arguments, "--launcher=env", "--launcher=STAND_IN_LAUNCHED=1",
                                   "--launcher-control", CONTROL, env=env)

@@ -7,6 +7,8 @@
 #   unstripped  the program installed whole, --strip or not
 #   clobbers    the files in the prefix's bin removed before the install
 #   unlisted    a file installed that the list leaves out, so that the removal leaves it
+#   fresh-only  the list holds only what this install wrote anew, so that after a second install
+#               it leaves out the program, which the removal then leaves
 set(fault "$ENV{STAND_IN_FAULT}")
 set(bin "${CMAKE_INSTALL_PREFIX}/bin")
 if(fault STREQUAL "clobbers")
@@ -14,14 +16,17 @@ if(fault STREQUAL "clobbers")
   file(REMOVE ${found})
 endif()
 file(MAKE_DIRECTORY "${bin}")
+set(listed "${bin}/stand-in\n")
+if(fault STREQUAL "fresh-only" AND EXISTS "${bin}/stand-in")
+  set(listed "")
+endif()
 file(READ "@STAND_IN@" program)
 if(CMAKE_INSTALL_DO_STRIP AND NOT fault STREQUAL "unstripped")
   string(REGEX MATCH "^[^\n]*\n" program "${program}")
 endif()
 file(WRITE "${bin}/stand-in" "${program}")
-set(installed "${bin}/stand-in")
 if(fault STREQUAL "unlisted")
   file(WRITE "${CMAKE_INSTALL_PREFIX}/share/stand-in/unlisted" "")
 endif()
 file(WRITE "${CMAKE_CURRENT_LIST_DIR}/install_manifest_${CMAKE_INSTALL_COMPONENT}.txt"
-  "${installed}\n")
+  "${listed}")

@@ -14,6 +14,7 @@ import locale
 import os
 import signal
 import sys
+import time
 
 HEADING = "\n\n The sum and the product of two numbers :\n"
 PROMPTS = (" First number : ", " Second number : ")
@@ -32,7 +33,9 @@ FAULTS = {
     "unflushed": "the closing empty line written after the writes were checked, as if it were "
                  "left in a buffer to the end: its failure goes unreported",
     "arguments": "a line on standard error when it is given arguments",
-    "early-prompt": "the second prompt written with the first, before the first number is read",
+    "early-prompt": "the second prompt written a moment (0.2 s) after the first, before the first "
+                    "number is read: a runner that waits less for quiet misses it",
+    "no-read": "it exits 0 after the first prompt, reading nothing",
     "reads-to-end": "it reads on to the end of its input before it answers",
     "lingers": "after its answer, it waits for the end of its input before it exits",
     "hangs": "after its answer, it never ends",
@@ -129,7 +132,10 @@ def main():
     output.write(heading)
     output.write(PROMPTS[0])
     if fault == "early-prompt":
+        time.sleep(0.2)
         output.write(PROMPTS[1])
+    if fault == "no-read":
+        sys.exit(0)
     first = given.number()
     if fault != "early-prompt":
         output.write(PROMPTS[1])
