@@ -27,8 +27,10 @@ debs = deb-amd64 deb-arm64 deb-i386
 # The Debian releases that the sbuild lanes build the package on, each in a chroot of its own.
 releases = bookworm trixie
 sbuilds = $(releases:%=sbuild-%)
-lanes = $(workflows) x86-native multi-config makefiles benchmark orig $(debs) $(debs:=.checks) \
-  deb-other-version reprotest zip-reprotest zip-after-failure $(sbuilds) autopkgtest-amd64 \
+# The sbuild lanes, which take longest, first: make starts the lanes in this order, as many at
+# once as it has jobs.
+lanes = $(sbuilds) $(workflows) x86-native multi-config makefiles benchmark orig $(debs) \
+  $(debs:=.checks) deb-other-version reprotest zip-reprotest zip-after-failure autopkgtest-amd64 \
   autopkgtest-i386
 all: $(lanes)
 lanes:
@@ -229,10 +231,14 @@ zip-after-failure: mingw
 # lanes'.
 # A kernel refuses a user namespace to a process in a chroot, and sbuild's unshare mode needs
 # one, and the user's subordinate ids: where either lacks, the lane says it skipped, and why.
-# The chroot's dpkg does without its fsyncs (force-unsafe-io, which stays in the chroot for
-# sbuild's installs too): the chroot is thrown away after the build, and they only slow it.
+# The chroot is thrown away after the build, so it is made for speed: its dpkg does without its
+# fsyncs (force-unsafe-io, which stays in the chroot for sbuild's installs too) and without the
+# files that no build reads (unread), the chroot's tarball is in the user's TMPDIR, which
+# .ci/run keeps in memory, with the chroot sbuild unpacks from it, and the chroot, just made,
+# needs no upgrade, nor its build folder a purge of its own.
 # The user gets the source package alone: the clone's git objects are linked to those of the
 # tree CI runs in, whose owner they keep.
+unread = /usr/share/doc/* /usr/share/man/* /usr/share/info/* /usr/share/locale/*
 $(sbuilds): sbuild-%: orig
 	$(call skip_unless,$(as_user) unshare --user true,no user namespace here (in a chroot?): \
 	  sbuild needs one) \
@@ -242,9 +248,11 @@ $(sbuilds): sbuild-%: orig
 	rm -rf $(P)/$@/circle-rectangle; \
 	chown -R $(U): $(P)/$@; \
 	cd $(P)/$@ && $(as_user) mmdebstrap --mode=unshare --variant=buildd \
-	  --dpkgopt=force-unsafe-io $* $*.tar $(run); \
+	  --dpkgopt=force-unsafe-io $(unread:%=--dpkgopt=path-exclude=%) $* $(P)/user/tmp/$@.tar \
+	  $(run); \
 	cd $(P)/$@ && SBUILD_CONFIG=$(CURDIR)/.ci/sbuild.conf $(as_user) sbuild \
-	  --chroot-mode=unshare --chroot=$(P)/$@/$*.tar --dist=$* --no-run-lintian \
+	  --chroot-mode=unshare --chroot=$(P)/user/tmp/$@.tar --dist=$* --no-apt-upgrade \
+	  --no-apt-distupgrade --purge-build=never --no-run-lintian \
 	  --no-run-piuparts --no-run-autopkgtest --jobs=$$(nproc) --verbose circle-rectangle_*.dsc \
 	  $(run); \
 	$(call expect,$(ctest_passed),the build's run of the suite); \
