@@ -27,8 +27,7 @@ debs = deb-amd64 deb-arm64 deb-i386
 # The Debian releases that the sbuild lanes build the package on, each in a chroot of its own.
 releases = bookworm trixie
 sbuilds = $(releases:%=sbuild-%)
-# The sbuild lanes, which take longest, first: make starts the lanes in this order, as many at
-# once as it has jobs.
+# The sbuild lanes, which take longest, first.
 lanes = $(sbuilds) $(workflows) x86-native multi-config makefiles benchmark orig $(debs) \
   $(debs:=.checks) deb-other-version reprotest zip-reprotest zip-after-failure autopkgtest-amd64 \
   autopkgtest-i386
@@ -41,9 +40,11 @@ werror = CXXFLAGS=-Werror LDFLAGS=-Wl,--fatal-warnings
 export DEB_CXXFLAGS_APPEND = -Werror
 export DEB_LDFLAGS_APPEND = -Wl,--fatal-warnings
 # The sbuild lanes, which take longest alone, have the processors first: the lanes that build
-# and test run their tools at the lowest priority beside them (low_priority); the few that
-# only check or pack what another made (orig, the .checks lanes) run as they are.
-low_priority = nice -n 19
+# and test run their tools beside them at the idle priority (low_priority, SCHED_IDLE), which
+# yields a processor at once to any other task, where nice 19 kept mmdebstrap's many short
+# processes waiting for one; the few that only check or pack what another made (orig, the
+# .checks lanes) run as they are.
+low_priority = chrt --idle 0
 log = $(P)/log/$@.log
 run = >>$(log) 2>&1 || { cat $(log); exit 1; }
 # $(call passed,LINES[,NOTE]): the lane's report, with the lines of its log that LINES matches,
