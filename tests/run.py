@@ -18,10 +18,10 @@ qemu) and bring the retry rule (Run.emulator_failed); --launcher words go after 
 which runs first in each table (launcher_control); where the environment's RUN_PY_LAUNCHER
 names a launcher, the tables run only under it, with its control. --windows expects what a
 Windows program writes (CR LF) and what cmd shows. A failure (a Problem) names the row, the
-stream, and where expected and actual part; a table fails
-when it holds no row, or a row that made no check. --hows prints the table of hows in Markdown;
-with --check-guide it checks instead that GUIDE holds that table as it is. Exit status 0 when
-every check passed, 1 when one failed, 2 when the command line or CASES is wrong.
+stream, and where expected and actual part; a table fails when it holds no row, or a row that
+made no check. --hows prints the table of hows in Markdown; with --check-guide it checks
+instead that GUIDE holds that table as it is. Exit status 0 when every check passed, 1 when one
+failed, 2 when the command line or CASES is wrong.
 """
 
 import argparse
@@ -478,8 +478,7 @@ def check_dialogue(program, parts, terminal):
 class Check:
     """One check of a table: the row it runs (an index, or None for a check of the table's own,
     such as a locale's control), its name (for a row, the row's name column), and the test, a
-    function that gives the problems it
-    finds from the arguments given."""
+    function that gives the problems it finds from the arguments given."""
 
     def __init__(self, row, name, test, *arguments):
         self.row, self.name = row, name
@@ -1115,10 +1114,11 @@ def template_problems(name, where, template, texts):
             if match[1] not in texts:
                 problems.append(Problem(name, "template", f"{where} names {match[0]}, which "
                                         f"is none of the texts: {', '.join(texts)}"))
-            elif len(given) != texts[match[1]].count("{}"):
+                continue
+            taken = texts[match[1]].count("{}")
+            if len(given) != taken:
                 problems.append(Problem(name, "template", f"{where} gives {match[0]} "
-                                        f"{len(given)} fields, where its text takes "
-                                        f"{texts[match[1]].count('{}')}"))
+                                        f"{len(given)} fields, where its text takes {taken}"))
     return problems
 
 
@@ -1165,9 +1165,9 @@ def why_it_cannot_run(options, how):
 
 
 def tables_to_run(options, tables):
-    """The names of the tables to run, and a line for each left out: those named, each stopped on
-    where it cannot run with the options given, or with none named, every table that can, and
-    the others left out with the reason."""
+    """The names of the tables to run, and a line for each left out: those named, each stopped
+    on where it cannot run with the options given, or with none named, every table that can,
+    and the others left out with the reason."""
     if options.tables:
         for name in options.tables:
             if name not in tables:
@@ -1305,6 +1305,13 @@ def launcher_control(options):
     return problems
 
 
+def has_launcher(options, name):
+    """Whether the command line gives the launcher name (its first word's name) and its
+    control."""
+    return bool(options.launcher and options.launcher_control and
+                os.path.basename(options.launcher[0]) == name)
+
+
 def arguments(argv=None):
     """The options of a command line, argv (this process's by default)."""
     parser = argparse.ArgumentParser(prog="run.py", description=__doc__,
@@ -1344,8 +1351,7 @@ def arguments(argv=None):
     if options.jobs < 1:
         parser.error("--jobs takes a number from 1")
     required = os.environ.get(LAUNCHER_REQUIRED, "")
-    if required and options.program and not (options.launcher and options.launcher_control and
-                         os.path.basename(options.launcher[0]) == required):
+    if required and options.program and not has_launcher(options, required):
         parser.error(f"{LAUNCHER_REQUIRED}={required} asks for the launcher {required} and its "
                      f"control, and the command line gives the launcher words "
                      f"{options.launcher} and the control {options.launcher_control!r}")

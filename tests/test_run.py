@@ -145,6 +145,21 @@ def run_tables(table, faults, **options):
     return {fault: run.result() for fault, run in runs.items()}
 
 
+def assert_failures(test, table, cases, **options):
+    """Runs the table once for each fault of cases, a list of (fault, the failures expected as
+    Outcome.failures gives them), side by side (run_tables), and asserts on each as a subtest
+    of test."""
+    outcomes = run_tables(table, [fault for fault, _ in cases], **options)
+    for fault, failures in cases:
+        with test.subTest(fault):
+            test.assertEqual(outcomes[fault].failures(), failures)
+
+
+def every_row(rows, problems):
+    """The failures of a table whose rows, 1 to rows, each have the same problems."""
+    return [(row, problems) for row in range(1, rows + 1)]
+
+
 def run_py(*arguments, env=None):
     """run.py run with the arguments: its exit status and what it printed."""
     done = subprocess.run([sys.executable, RUN_PY, *arguments], capture_output=True,
@@ -213,17 +228,12 @@ class Pipe(unittest.TestCase):
 
     def test_faults(self):
         # A digit off and a letter's case make texts as long as the right ones.
-        cases = [
-            ("digit", [differs("stdout", 91)]),
-            ("case", [differs("stdout", 3)]),
-            ("stderr", [differs("stderr", 0)]),
-            ("exit-1", [STATUS]),
-        ]
-        outcomes = run_tables("pipe", [fault for fault, _ in cases])
-        for fault, problems in cases:
-            with self.subTest(fault):
-                self.assertEqual(outcomes[fault].failures(),
-                                 [(1, problems), (2, problems), (3, problems)])
+        assert_failures(self, "pipe", [
+            ("digit", every_row(3, [differs("stdout", 91)])),
+            ("case", every_row(3, [differs("stdout", 3)])),
+            ("stderr", every_row(3, [differs("stderr", 0)])),
+            ("exit-1", every_row(3, [STATUS])),
+        ])
 
     def test_a_program_that_does_not_end(self):
         problems = [("status", "no end", None), STATUS]
@@ -263,15 +273,11 @@ class Reader(unittest.TestCase):
 
     def test_faults(self):
         # The second row's reader takes nothing, so a case that only it shows is not there.
-        cases = [
+        assert_failures(self, "reader", [
             ("case", [(1, [differs("stdout", 3)])]),
-            ("stderr", [(1, [differs("stderr", 42)]), (2, [differs("stderr", 42)])]),
-            ("exit-2", [(1, [STATUS]), (2, [STATUS])]),
-        ]
-        outcomes = run_tables("reader", [fault for fault, _ in cases])
-        for fault, failures in cases:
-            with self.subTest(fault):
-                self.assertEqual(outcomes[fault].failures(), failures)
+            ("stderr", every_row(2, [differs("stderr", 42)])),
+            ("exit-2", every_row(2, [STATUS])),
+        ])
 
     def test_takes_all_it_is_shown(self):
         # The last byte comes alone, after a pause: the reader waits for it.
@@ -343,15 +349,12 @@ class Dialogue(unittest.TestCase):
         self.assertEqual(run_table("dialogue").failures(), [])
 
     def test_what_it_writes(self):
-        cases = [
-            ("digit", [differs("stdout", 91)]),
-            ("stderr", [differs("stdout", 114)]),  # standard error comes after the answer
-            ("exit-1", [STATUS]),
-        ]
-        outcomes = run_tables("dialogue", [fault for fault, _ in cases])
-        for fault, problems in cases:
-            with self.subTest(fault):
-                self.assertEqual(outcomes[fault].failures(), [(1, problems), (2, problems)])
+        assert_failures(self, "dialogue", [
+            ("digit", every_row(2, [differs("stdout", 91)])),
+            # standard error comes after the answer
+            ("stderr", every_row(2, [differs("stdout", 114)])),
+            ("exit-1", every_row(2, [STATUS])),
+        ])
 
 
 class DialogueTiming(unittest.TestCase):
@@ -364,18 +367,13 @@ class DialogueTiming(unittest.TestCase):
                          (1, [("stdout", "no wait", None), differs("stdout", 60)]))
 
     def test_faults(self):
-        cases = [
+        assert_failures(self, "dialogue", [
             # The second row types everything at once, and so cannot tell.
             ("early-prompt", [(1, [("stdout", "no wait", None), differs("stdout", 77), STATUS])]),
-            ("reads-to-end", [(1, [("stdout", "silent", None), differs("stdout", 77), STATUS]),
-                              (2, [("stdout", "silent", None), differs("stdout", 77), STATUS])]),
-            ("lingers", [(1, [("status", "no end", None), STATUS]),
-                         (2, [("status", "no end", None), STATUS])]),
-        ]
-        outcomes = run_tables("dialogue", [fault for fault, _ in cases], timeout=SHORT)
-        for fault, failures in cases:
-            with self.subTest(fault):
-                self.assertEqual(outcomes[fault].failures(), failures)
+            ("reads-to-end", every_row(2, [("stdout", "silent", None), differs("stdout", 77),
+                                           STATUS])),
+            ("lingers", every_row(2, [("status", "no end", None), STATUS])),
+        ], timeout=SHORT)
 
 
 class Terminal(unittest.TestCase):
@@ -385,16 +383,11 @@ class Terminal(unittest.TestCase):
         self.assertEqual(run_table("terminal").failures(), [])
 
     def test_faults(self):
-        cases = [
+        assert_failures(self, "terminal", [
             ("digit", [(1, [differs("stdout", 100)]), (2, [differs("stdout", 94)])]),
             ("stderr", [(1, [differs("stdout", 126)]), (2, [differs("stdout", 120)])]),
-            ("exit-1", [(1, [STATUS]), (2, [STATUS])]),
-        ]
-        outcomes = run_tables("terminal", [fault for fault, _ in cases])
-        for fault, failures in cases:
-            with self.subTest(fault):
-                self.assertEqual(outcomes[fault].failures(), failures)
-
+            ("exit-1", every_row(2, [STATUS])),
+        ])
 
     def test_signals_as_at_a_users_terminal(self):
         # A program at a terminal meets SIGPIPE as a user's shell leaves it, not ignored as in
