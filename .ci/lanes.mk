@@ -171,7 +171,7 @@ gnu_type_i386 = i686-linux-gnu
 # Built without their tests, whose timeouts do not run under reprotest's faked clock: the
 # source package and the .deb must be the very ones whose tests ran, its control build.
 # disorderfs, which makes reprotest's fileordering variation, mounts through /dev/fuse, which a
-# chroot lacks and a container may refuse. $(call with_fileordering,DIR) \ and the rest of the
+# chroot may lack (where its /dev is not the host's) and a container may refuse. $(call with_fileordering,DIR) \ and the rest of the
 # recipe on the same shell line first does with a scratch folder DIR, outside the tree that
 # reprotest copies, what reprotest does: disorderfs mounts it and fusermount unmounts it. Where
 # either fails (a mount left is taken away), the shell's $variations leave fileordering out and
